@@ -1,0 +1,92 @@
+#include "app.hpp"
+
+#include "drawing.hpp"
+#include "font_lookup.hpp"
+#include "status_panel.hpp"
+
+namespace {
+
+constexpr int status_font_size = 30;
+constexpr int upgrade_font_size = 20;
+
+WindowPtr open_window() {
+    WindowPtr window{SDL_CreateWindow("Trullevipp", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_width,
+                                      window_height, SDL_WINDOW_SHOWN)};
+    if (!window) {
+        throw sdl_failure("no window: SDL could not open one");
+    }
+    // A blank icon of the window's own size. No alpha channel, so it shows
+    // black rather than transparent.
+    const SurfacePtr icon{SDL_CreateRGBSurfaceWithFormat(0, window_width, window_height, 32, SDL_PIXELFORMAT_RGB888)};
+    if (!icon) {
+        throw sdl_failure("no window icon");
+    }
+    SDL_SetWindowIcon(window.get(), icon.get());
+    if (SDL_GetWindowSurface(window.get()) == nullptr) {
+        throw sdl_failure("no drawing surface for the window");
+    }
+    return window;
+}
+
+std::string find_font_file() {
+    const auto face = find_game_font();
+    if (!face) {
+        throw StartupError("no font: neither Comic Sans MS, Comic Neue nor any sans-serif face is installed");
+    }
+    return face->file;
+}
+
+FontPtr open_font(const std::string& file, int size) {
+    FontPtr font{TTF_OpenFont(file.c_str(), size)};
+    if (!font) {
+        throw ttf_failure("no font: cannot open " + file);
+    }
+    return font;
+}
+
+} // namespace
+
+App::App()
+    : window_(open_window()),
+      font_file_(find_font_file()),
+      font_(open_font(font_file_, status_font_size)),
+      upgrade_font_(open_font(font_file_, upgrade_font_size)) {}
+
+void App::run_frame() {
+    game_.run_automatic_income();
+    // Asked anew each frame: SDL replaces the surface if the window changes.
+    SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
+    if (screen != nullptr) {
+        fill(*screen, background_color);
+    }
+    handle_events();
+    if (screen != nullptr) {
+        draw(*screen);
+        SDL_UpdateWindowSurface(window_.get());
+    }
+}
+
+void App::handle_events() {
+    // Every waiting event, however many: a burst of presses all count.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            game_.request_quit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            game_.press(click_, upgrades_, event.button.x, event.button.y);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void App::draw(SDL_Surface& screen) const {
+    click_.draw(screen);
+    for (const Upgrade& upgrade : upgrades_) {
+        upgrade.draw(screen, *upgrade_font_);
+    }
+    draw_status_panel(screen, *font_, game_);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "counter.hpp"
+#include "geometry.hpp"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using): SDL_ttf's own declaration
+
+// One box of the upgrade panel: its price and what it gives. A purchase never
+// changes it; the same button can be bought again at the same price.
+class Upgrade {
+public:
+    static constexpr int width = 160;
+    static constexpr int height = 70;
+
+    Upgrade(int x, int y, Counter cost, Counter add_per_click, Counter add_auto_click);
+
+    void draw(SDL_Surface& screen, TTF_Font& upgrade_font) const;
+
+    const Rect rect;
+    const Counter cost;
+    const Counter add_per_click;
+    const Counter add_auto_click;
+};

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, builds, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/ensure-packages.sh
+
+ensure_packages "${game_packages[@]}" libgtest-dev fonts-dejavu-core
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure

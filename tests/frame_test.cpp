@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app.hpp"
+#include "sdl_test_support.hpp"
+
+namespace {
+
+// The real frame, headless: events go through SDL's own queue and the result
+// is read back from the window surface.
+class Frame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { use_dummy_video_driver(); }
+
+    SDL_Surface& screen() {
+        SDL_Surface* surface = SDL_GetWindowSurface(&app.window());
+        EXPECT_NE(surface, nullptr) << SDL_GetError();
+        return *surface;
+    }
+
+    void expect_screen_shows(const std::string& points, const std::string& per_click, const std::string& auto_click) {
+        SDL_Surface& actual = screen();
+        const SurfacePtr expected = compose(game_frame(points, per_click, auto_click), app.font_file(),
+                                            actual.format->format);
+        EXPECT_EQ(compare_pixels(actual, *expected), "")
+            << "with poäng " << points << ", per klick " << per_click << ", auto klick " << auto_click;
+    }
+
+    void press_times(int count, int x, int y) {
+        for (int i = 0; i < count; ++i) {
+            push_press(x, y);
+        }
+    }
+
+    App app;
+};
+
+bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+TEST_F(Frame, FirstFrameShowsTheWholeGameAtItsStartingValues) {
+    app.run_frame();
+    expect_screen_shows("0", "1", "0");
+
+    // The same geometry seen directly, without the composed frame.
+    const SDL_Color background{200, 200, 200, 255};
+    const SDL_Color grey{100, 100, 100, 255};
+    struct Probe {
+        int x;
+        int y;
+        SDL_Color color;
+    };
+    const Probe probes[] = {
+        {368, 268, grey},       {431, 331, grey},       {367, 300, background}, {432, 300, background},
+        {400, 267, background}, {400, 332, background}, {799, 79, grey},        {799, 80, background},
+        {799, 89, background},  {799, 90, grey},        {639, 559, background}, {799, 559, grey},
+        {799, 560, background}, {700, 599, background}, {300, 599, background}, {799, 9, background},
+    };
+    for (const Probe& probe : probes) {
+        EXPECT_TRUE(same(pixel_at(screen(), probe.x, probe.y), probe.color)) << "(" << probe.x << ", " << probe.y << ")";
+    }
+}
+
+TEST_F(Frame, EveryMouseButtonPressCountsAndNothingElseDoes) {
+    push_press(400, 300, SDL_BUTTON_LEFT);
+    push_press(368, 268, SDL_BUTTON_RIGHT);
+    push_press(431, 331, SDL_BUTTON_MIDDLE);
+    push_release(400, 300);
+    push_motion(401, 301);
+    push_wheel(1);
+    push_press(432, 300); // one pixel right of the target
+    app.run_frame();
+    EXPECT_EQ(app.game().points, 3U);
+    expect_screen_shows("3", "1", "0");
+}
+
+TEST_F(Frame, ABurstOfAHundredPressesInOneFrameAllCount) {
+    press_times(100, 400, 300);
+    app.run_frame();
+    EXPECT_EQ(app.game().points, 100U);
+    app.run_frame();
+    EXPECT_EQ(app.game().points, 100U) << "no press may be left for a later frame";
+}
+
+TEST_F(Frame, APurchaseWithinABatchChangesWhatTheNextPressEarns) {
+    press_times(50, 400, 300);
+    push_press(720, 40); // +1 per klick for 50
+    push_press(400, 300);
+    app.run_frame();
+    EXPECT_EQ(app.game().points, 2U);
+    expect_screen_shows("2", "2", "0");
+}
+
+TEST_F(Frame, APressAfterTheQuitRequestStillCountsAndIsDrawn) {
+    push_quit();
+    push_press(400, 300);
+    app.run_frame();
+    EXPECT_FALSE(app.running());
+    EXPECT_EQ(app.game().points, 1U);
+    expect_screen_shows("1", "1", "0");
+}
+
+TEST_F(Frame, AutomaticIncomeArrivesInTheSixtiethFrame) {
+    press_times(200, 400, 300);
+    push_press(720, 120); // +1 auto klick for 200
+    app.run_frame();      // frame 1
+    ASSERT_EQ(app.game().auto_click, 1U);
+    for (int frame = 2; frame <= 59; ++frame) {
+        app.run_frame();
+    }
+    EXPECT_EQ(app.game().points, 0U);
+    app.run_frame(); // frame 60
+    EXPECT_EQ(app.game().points, 1U);
+    expect_screen_shows("1", "1", "1");
+}
+
+} // namespace
