@@ -12,6 +12,11 @@ StartupError ttf_failure(const std::string& what) { return StartupError(what + "
 
 namespace {
 
+// Window systems are a choice only where X11 and Wayland live. Elsewhere
+// (Windows, macOS) SDL has one native video driver and finds it by itself.
+#if defined(__unix__) && !defined(__APPLE__)
+#define TRULLEVIPP_NAMED_WINDOW_SYSTEMS 1
+
 // In SDL's own order of preference.
 std::string named_window_systems() {
     std::string drivers;
@@ -23,6 +28,7 @@ std::string named_window_systems() {
     }
     return drivers;
 }
+#endif
 
 } // namespace
 
@@ -35,6 +41,7 @@ SdlVideo::SdlVideo() {
     // complaints of their own) and then falls back to drawing offscreen, where
     // nobody sees the game. So it tries only the ones this session names,
     // unless the player picks a driver in SDL_VIDEODRIVER.
+#ifdef TRULLEVIPP_NAMED_WINDOW_SYSTEMS
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         const std::string drivers = named_window_systems();
         if (drivers.empty()) {
@@ -42,6 +49,7 @@ SdlVideo::SdlVideo() {
         }
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw sdl_failure("no display: SDL could not start its video");
     }
