@@ -10,9 +10,7 @@ __extension__ using Counter = unsigned __int128;
 
 inline constexpr Counter counter_max = ~Counter{0};
 
-constexpr Counter saturating_add(Counter a, Counter b) {
-    return b > counter_max - a ? counter_max : a + b;
-}
+constexpr Counter saturating_add(Counter a, Counter b) { return b > counter_max - a ? counter_max : a + b; }
 
 // Plain decimal digits: no grouping, no leading zeros, no sign.
 std::string to_decimal(Counter value);

@@ -17,9 +17,7 @@ struct Rect {
 
 // Moves a rectangle so that its centre lies on (cx, cy); odd sizes round the
 // corner towards the top left.
-constexpr Rect centered_on(Rect rect, int cx, int cy) {
-    return {cx - rect.w / 2, cy - rect.h / 2, rect.w, rect.h};
-}
+constexpr Rect centered_on(Rect rect, int cx, int cy) { return {cx - rect.w / 2, cy - rect.h / 2, rect.w, rect.h}; }
 
 struct Color {
     std::uint8_t r = 0;

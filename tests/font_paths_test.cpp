@@ -22,8 +22,7 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("trullevipp-font-paths-" + std::to_string(getpid()) + "-" + test->name());
+        path_ = fs::temp_directory_path() / ("trullevipp-font-paths-" + std::to_string(getpid()) + "-" + test->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -105,7 +104,8 @@ TEST(UsualFontFiles, PrefersTheComicFaceOnEachSystem) {
         {"older macOS", {"/Library/Fonts/Arial.ttf", "/Library/Fonts/Comic Sans MS.ttf"}, "Comic Sans MS"},
         {"macOS without it", {"/System/Library/Fonts/Supplemental/Arial.ttf"}, "Arial"},
         {"Debian with Comic Neue",
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"},
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"},
          "Comic Neue"},
         {"Debian with DejaVu only", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, "DejaVu Sans"},
         {"no font at all", {}, "nothing"},

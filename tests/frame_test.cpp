@@ -21,8 +21,8 @@ protected:
 
     void expect_screen_shows(const std::string& points, const std::string& per_click, const std::string& auto_click) {
         SDL_Surface& actual = screen();
-        const SurfacePtr expected = compose(game_frame(points, per_click, auto_click), app.font_file(),
-                                            actual.format->format);
+        const SurfacePtr expected =
+            compose(game_frame(points, per_click, auto_click), app.font_file(), actual.format->format);
         EXPECT_EQ(compare_pixels(actual, *expected), "")
             << "with poäng " << points << ", per klick " << per_click << ", auto klick " << auto_click;
     }
@@ -57,7 +57,8 @@ TEST_F(Frame, FirstFrameShowsTheWholeGameAtItsStartingValues) {
         {799, 560, background}, {700, 599, background}, {300, 599, background}, {799, 9, background},
     };
     for (const Probe& probe : probes) {
-        EXPECT_TRUE(same(pixel_at(screen(), probe.x, probe.y), probe.color)) << "(" << probe.x << ", " << probe.y << ")";
+        EXPECT_TRUE(same(pixel_at(screen(), probe.x, probe.y), probe.color))
+            << "(" << probe.x << ", " << probe.y << ")";
     }
 }
 

@@ -32,7 +32,7 @@ TEST_F(Rules, PressOnTheTargetEarnsPerClickOnlyInsideItsEdges) {
         bool earns;
     };
     const Case cases[] = {
-        {368, 268, true},  {431, 331, true},  {431, 268, true}, {368, 331, true}, {400, 300, true},
+        {368, 268, true},  {431, 331, true},  {431, 268, true},  {368, 331, true},  {400, 300, true},
         {432, 300, false}, {400, 332, false}, {367, 300, false}, {400, 267, false},
     };
     for (const Case& c : cases) {
@@ -49,9 +49,9 @@ TEST_F(Rules, PressesOffTheControlsChangeNothingEvenWithPointsToSpend) {
         const char* where;
     };
     const Case cases[] = {
-        {700, 80, "gap below button 1"},     {700, 89, "gap above button 2"}, {639, 40, "left of button 1"},
+        {700, 80, "gap below button 1"},     {700, 89, "gap above button 2"},   {639, 40, "left of button 1"},
         {640, 560, "below the last button"}, {799, 599, "bottom-right corner"}, {60, 20, "status panel text"},
-        {0, 0, "top-left corner"},           {700, 9, "above button 1"},      {-1, 300, "outside the window"},
+        {0, 0, "top-left corner"},           {700, 9, "above button 1"},        {-1, 300, "outside the window"},
     };
     for (const Case& c : cases) {
         Game rich;
@@ -72,8 +72,8 @@ TEST_F(Rules, EachButtonSellsItsEffectAtItsPriceAtItsCorners) {
         unsigned auto_click_gain;
     };
     const Case cases[] = {
-        {640, 10, 50, 1, 0},       {799, 10, 50, 1, 0},    {640, 79, 50, 1, 0},     {720, 90, 200, 0, 1},
-        {720, 170, 500, 10, 0},    {720, 250, 1000, 0, 5}, {720, 330, 1000, 20, 0}, {720, 410, 5000, 100, 0},
+        {640, 10, 50, 1, 0},        {799, 10, 50, 1, 0},        {640, 79, 50, 1, 0},     {720, 90, 200, 0, 1},
+        {720, 170, 500, 10, 0},     {720, 250, 1000, 0, 5},     {720, 330, 1000, 20, 0}, {720, 410, 5000, 100, 0},
         {640, 559, 20000, 400, 50}, {799, 490, 20000, 400, 50},
     };
     for (const Case& c : cases) {

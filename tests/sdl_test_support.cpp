@@ -62,7 +62,7 @@ ExpectedFrame game_frame(const std::string& points, const std::string& per_click
         const char* per_click;
         const char* auto_click;
     };
-    const Offer offers[] = {{"50", "1", "0"},     {"200", "0", "1"},   {"500", "10", "0"},    {"1000", "0", "5"},
+    const Offer offers[] = {{"50", "1", "0"},    {"200", "0", "1"},    {"500", "10", "0"},    {"1000", "0", "5"},
                             {"1000", "20", "0"}, {"5000", "100", "0"}, {"20000", "400", "50"}};
     int y = 10;
     for (const Offer& offer : offers) {
