@@ -5,7 +5,7 @@
 #include "geometry.hpp"
 
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using): SDL_ttf's own declaration
+typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using,bugprone-reserved-identifier): as SDL_ttf declares it
 
 // Solid fill, no border.
 void fill(SDL_Surface& screen, const Rect& rect, Color color);

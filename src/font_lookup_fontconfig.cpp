@@ -76,6 +76,7 @@ std::optional<FontFace> find_game_font() {
         Choice{"sans-serif", true},
     };
     for (const Choice& choice : choices) {
+        // cppcheck-suppress useStlAlgorithm ; the loop returns the face it found, which any_of would drop
         if (auto face = match_regular(*config, choice.family, choice.any_family)) {
             return face;
         }

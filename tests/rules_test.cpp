@@ -132,7 +132,7 @@ TEST_F(Rules, AutomaticIncomeArrivesInEverySixtiethFrame) {
     game.auto_click = 7;
     for (int frame = 1; frame <= 180; ++frame) {
         game.run_automatic_income();
-        EXPECT_EQ(game.points, Counter{7U * static_cast<unsigned>(frame / 60)}) << "frame " << frame;
+        EXPECT_EQ(game.points, Counter{7} * static_cast<unsigned>(frame / 60)) << "frame " << frame;
     }
 }
 

@@ -4,7 +4,7 @@
 #include "geometry.hpp"
 
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using): SDL_ttf's own declaration
+typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using,bugprone-reserved-identifier): as SDL_ttf declares it
 
 // One box of the upgrade panel: its price and what it gives. A purchase never
 // changes it; the same button can be bought again at the same price.
