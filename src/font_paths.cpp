@@ -8,7 +8,6 @@ std::vector<FontFace> usual_font_files() {
         {"C:/Windows/Fonts/comic.ttf", "Comic Sans MS"},
         {"/Library/Fonts/Comic Sans MS.ttf", "Comic Sans MS"},
         {"/System/Library/Fonts/Supplemental/Comic Sans MS.ttf", "Comic Sans MS"},
-        {"/usr/share/fonts/truetype/msttcorefonts/Comic_Sans_MS.ttf", "Comic Sans MS"},
         {"/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf", "Comic Neue"},
         {"C:/Windows/Fonts/arial.ttf", "Arial"},
         {"C:/Windows/Fonts/segoeui.ttf", "Segoe UI"},
