@@ -25,13 +25,9 @@ int PlayGenerator::near_span(int start, int length) {
     return between(start, start + length - 1);
 }
 
-void PlayGenerator::place_anywhere(PlayEvent& event) {
-    event.x = between(-40, 839);
-    event.y = between(-40, 639);
-}
-
-PlayEvent PlayGenerator::press() {
-    PlayEvent event{PlayEvent::Kind::press, 0, 0, static_cast<std::uint8_t>(between(1, any_button_max)), 0};
+// Releases and motion go where presses go: over the target they must earn nothing.
+PlayEvent PlayGenerator::placed(PlayEvent::Kind kind) {
+    PlayEvent event{kind, 0, 0, static_cast<std::uint8_t>(between(1, any_button_max)), 0};
     const int where = below(100);
     if (where < 50) {
         event.x = near_span(368, 64);
@@ -40,7 +36,8 @@ PlayEvent PlayGenerator::press() {
         event.x = near_span(640, 160);
         event.y = near_span(10 + 80 * below(7), 70);
     } else {
-        place_anywhere(event);
+        event.x = between(-40, 839);
+        event.y = between(-40, 639);
     }
     return event;
 }
@@ -54,7 +51,7 @@ std::vector<PlayEvent> PlayGenerator::next_batch() {
         // Faster than the frame rate: all of it arrives in one frame.
         const int presses = between(20, 150);
         for (int i = 0; i < presses; ++i) {
-            batch.push_back(press());
+            batch.push_back(placed(PlayEvent::Kind::press));
         }
         return batch;
     }
@@ -62,16 +59,11 @@ std::vector<PlayEvent> PlayGenerator::next_batch() {
     for (int i = 0; i < events; ++i) {
         const int kind = below(1000);
         if (kind < 600) {
-            batch.push_back(press());
+            batch.push_back(placed(PlayEvent::Kind::press));
         } else if (kind < 750) {
-            PlayEvent release{PlayEvent::Kind::release, 0, 0, static_cast<std::uint8_t>(between(1, any_button_max)),
-                              0};
-            place_anywhere(release);
-            batch.push_back(release);
+            batch.push_back(placed(PlayEvent::Kind::release));
         } else if (kind < 880) {
-            PlayEvent motion{PlayEvent::Kind::motion};
-            place_anywhere(motion);
-            batch.push_back(motion);
+            batch.push_back(placed(PlayEvent::Kind::motion));
         } else if (kind < 995) {
             batch.push_back({PlayEvent::Kind::wheel, 0, 0, 0, chance(50) ? between(1, 3) : -between(1, 3)});
         } else {

@@ -18,10 +18,11 @@ struct PlayEvent {
 std::string describe(const PlayEvent& event);
 std::string describe(const std::vector<PlayEvent>& batch);
 
-// Seeded random play: one batch of events per frame. Presses lean towards the
-// target and the upgrade buttons, their edges and the pixels just outside, so
-// that long play buys every button; the rest land anywhere in and around the
-// window. The same seed gives the same batches on every machine.
+// Seeded random play: one batch of events per frame. Presses, releases and
+// motion lean towards the target and the upgrade buttons, their edges and the
+// pixels just outside, so that long play buys every button; the rest land
+// anywhere in and around the window. The same seed gives the same batches on
+// every machine.
 class PlayGenerator {
 public:
     explicit PlayGenerator(std::uint64_t seed) : random_(seed) {}
@@ -34,8 +35,7 @@ private:
     bool chance(int percent);
     int near_span(int start, int length);
 
-    PlayEvent press();
-    void place_anywhere(PlayEvent& event);
+    PlayEvent placed(PlayEvent::Kind kind);
 
     std::mt19937_64 random_; // its output is fixed by the C++ standard, unlike the distributions
 };
