@@ -1,6 +1,6 @@
-// Hours of play squeezed into a minute: the real frame, back to back with the
-// wait left out, and random presses mixed in. Whatever a frame allocates it
-// must give back, so resident memory stays flat once the caches are warm.
+// Nearly an hour of play at 60 fps squeezed into a minute: the real frame,
+// back to back with the wait left out, and random presses mixed in. Whatever
+// a frame allocates it must give back, so resident memory stays flat once warm.
 #include <gtest/gtest.h>
 
 #include <algorithm>
