@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, builds, and runs every test.
+# Installs what building and testing need, builds, and runs every test: once as
+# shipped, and once more under AddressSanitizer, LeakSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
@@ -11,3 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_W
 cmake --build build -j"$(nproc)"
 ./lint.sh build
 ctest --test-dir build --output-on-failure
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTRULLEVIPP_SANITIZE=ON
+cmake --build build-sanitize -j"$(nproc)"
+ctest --test-dir build-sanitize --output-on-failure
