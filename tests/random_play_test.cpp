@@ -49,8 +49,7 @@ std::uint64_t narrow(Counter value) {
 }
 
 RulesModel::Counters counters_of(const Game& game) {
-    return {game.auto_click_timer, narrow(game.points), narrow(game.per_click), narrow(game.auto_click),
-            game.running};
+    return {game.auto_click_timer, narrow(game.points), narrow(game.per_click), narrow(game.auto_click), game.running};
 }
 
 // One seed, one run of the game. After a quit request the frames go on: the
@@ -82,9 +81,9 @@ void play(std::uint64_t seed, RulesModel::Tally& tally) {
     SDL_Surface* screen = SDL_GetWindowSurface(&app.window());
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     const RulesModel::Counters& end = model.counters();
-    const SurfacePtr expected = compose(game_frame(std::to_string(end.points), std::to_string(end.per_click),
-                                                   std::to_string(end.auto_click)),
-                                        app.font_file(), screen->format->format);
+    const SurfacePtr expected =
+        compose(game_frame(std::to_string(end.points), std::to_string(end.per_click), std::to_string(end.auto_click)),
+                app.font_file(), screen->format->format);
     EXPECT_EQ(compare_pixels(*screen, *expected), "") << describe(end);
     tally = model.tally();
 }
