@@ -53,6 +53,27 @@ double status_mb(pid_t pid, const std::string& field) {
     return 0.0;
 }
 
+// Frames per second as the slope of a straight line through the frames' times:
+// one late frame at either end does not move it, as it would move a count
+// divided by the time from the first frame to the last.
+double frame_rate(const std::vector<Clock::time_point>& frames) {
+    const double n = static_cast<double>(frames.size());
+    double sum_i = 0;
+    double sum_t = 0;
+    double sum_ii = 0;
+    double sum_it = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const double index = static_cast<double>(i);
+        const double t = ms(frames[i] - frames.front());
+        sum_i += index;
+        sum_t += t;
+        sum_ii += index * index;
+        sum_it += index * t;
+    }
+    const double ms_per_frame = (n * sum_it - sum_i * sum_t) / (n * sum_ii - sum_i * sum_i);
+    return 1000.0 / ms_per_frame;
+}
+
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
@@ -192,7 +213,7 @@ void print(const Run& run) {
     const double wall = ms(run.to.at - run.from.at);
     const double cpu = ms(run.to.cpu - run.from.cpu);
 
-    std::printf("frames_per_second %.2f\n", counted * 1000.0 / wall);
+    std::printf("frames_per_second %.2f\n", frame_rate(run.frames));
     std::printf("gap_min_ms %.2f\n", *std::min_element(gaps.begin(), gaps.end()));
     std::printf("gap_p1_ms %.2f\n", percentile(gaps, 0.01));
     std::printf("gap_median_ms %.2f\n", percentile(gaps, 0.5));
