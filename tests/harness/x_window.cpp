@@ -55,9 +55,15 @@ std::optional<Window> viewable_window_of(Display& display, pid_t pid) {
     return std::nullopt;
 }
 
+// Xlib's own handler ends the process on any protocol error, such as asking
+// for the image of a window that a crashed game took with it. The calls that
+// can fail here say so by their results instead.
+int keep_going(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 } // namespace
 
 DisplayPtr open_display(const std::string& name) {
+    XSetErrorHandler(keep_going);
     DisplayPtr display{XOpenDisplay(name.c_str())};
     if (!display) {
         throw std::runtime_error("cannot open display " + name);
