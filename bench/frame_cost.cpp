@@ -1,24 +1,17 @@
 // What one frame of the real game costs with the wait left out: the frame
 // itself, App::run_frame, run back to back in a real window on an X server of
 // its own. Prints one "name value" line per figure.
-#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app.hpp"
+#include "figures.hpp"
 #include "harness/xvfb.hpp"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double process_cpu_ms() {
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
-}
 
 int run(int frames) {
     const Xvfb xvfb;
@@ -28,13 +21,13 @@ int run(int frames) {
     for (int frame = 0; frame < 120; ++frame) { // warm-up: caches, glyphs, the server's first copies
         app.run_frame();
     }
-    const double cpu_before = process_cpu_ms();
+    const Clock::duration cpu_before = cpu_time(getpid());
     const Clock::time_point before = Clock::now();
     for (int frame = 0; frame < frames; ++frame) {
         app.run_frame();
     }
-    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
-    const double cpu = process_cpu_ms() - cpu_before;
+    const double wall = ms(Clock::now() - before);
+    const double cpu = ms(cpu_time(getpid()) - cpu_before);
     std::printf("cpu_ms_per_frame %.3f\n", cpu / frames);
     std::printf("wall_ms_per_frame %.3f\n", wall / frames);
     return 0;
