@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 
-ensure_packages "${game_packages[@]}" libgtest-dev fonts-dejavu-core
+ensure_packages "${game_packages[@]}" libgtest-dev fonts-dejavu-core \
+    xvfb libx11-dev libxtst-dev libxdamage-dev
 # The Debian package, its desktop files and the hardening: built and checked by the packaging.* tests.
-ensure_packages dpkg-dev file devscripts desktop-file-utils appstream xvfb xdotool x11-utils
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_WERROR=ON
+ensure_packages dpkg-dev file devscripts desktop-file-utils appstream xdotool x11-utils
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON
 cmake --build build -j"$(nproc)"
 ./lint.sh build
 ctest --test-dir build --output-on-failure

@@ -1,5 +1,6 @@
 #include "frame_clock.hpp"
 
+#include <algorithm>
 #include <thread>
 
 FrameClock::Clock::time_point FrameClock::next_deadline(Clock::time_point previous, Clock::time_point now) {
@@ -7,7 +8,16 @@ FrameClock::Clock::time_point FrameClock::next_deadline(Clock::time_point previo
     return now - next > period ? now : next;
 }
 
+FrameClock::Clock::time_point FrameClock::earliest_start(Clock::time_point started, Clock::time_point now,
+                                                         Clock::duration previous_length) {
+    return now + shortest_gap - std::min(now - started, previous_length);
+}
+
 void FrameClock::wait() {
-    deadline_ = next_deadline(deadline_, Clock::now());
-    std::this_thread::sleep_until(deadline_);
+    const Clock::time_point now = Clock::now();
+    deadline_ = next_deadline(deadline_, now);
+    const Clock::time_point start = std::max(deadline_, earliest_start(started_, now, previous_length_));
+    previous_length_ = now - started_;
+    std::this_thread::sleep_until(start);
+    started_ = Clock::now();
 }

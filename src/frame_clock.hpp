@@ -12,13 +12,28 @@ public:
     // 1/60 s, rounded up so the rate never tops 60.
     static constexpr Clock::duration period = std::chrono::nanoseconds{16'666'667};
 
-    // When the next frame may start. A frame that ends a little late keeps
-    // the schedule; after a stall of more than a frame the schedule starts
-    // again from now instead of rushing out the missed frames.
+    // How soon a frame may show after the one before while the loop makes up
+    // for lost time; a little under the period, so that catching up takes a few
+    // frames instead of showing one frame for a moment only, which stutters.
+    static constexpr Clock::duration shortest_gap = std::chrono::milliseconds{16};
+
+    // When the next frame is due. A frame that ends a little late keeps the
+    // schedule; after a stall of more than a frame the schedule starts again
+    // from now instead of rushing out the missed frames.
     static Clock::time_point next_deadline(Clock::time_point previous, Clock::time_point now);
+
+    // The soonest the next frame may start so that it shows no sooner than
+    // shortest_gap after this one, which started at `started` and showed at
+    // `now`. How long the next one takes to show is guessed from the shorter
+    // of this frame and the one before: a frame held up by the window system
+    // says nothing about the next.
+    static Clock::time_point earliest_start(Clock::time_point started, Clock::time_point now,
+                                            Clock::duration previous_length);
 
     void wait();
 
 private:
     Clock::time_point deadline_ = Clock::now();
+    Clock::time_point started_ = deadline_;
+    Clock::duration previous_length_{};
 };

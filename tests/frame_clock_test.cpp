@@ -32,4 +32,27 @@ TEST(FrameClock, KeepsTheScheduleUnlessAFrameStalledLongerThanAFrame) {
     }
 }
 
+TEST(FrameClock, AFrameShowsNoSoonerThanTheShortestGapAfterTheOneBefore) {
+    const Clock::time_point start{};
+    struct Case {
+        const char* what;
+        Clock::duration shown_after_start;
+        Clock::duration previous_length;
+        std::chrono::microseconds expected_after_start;
+    };
+    const Case cases[] = {
+        {"an ordinary frame: the schedule decides", 1ms, 1ms, 16ms},
+        {"held up 4 ms on its way to the screen: the next waits as long", 5ms, 1ms, 20ms},
+        {"slow frames, one after another: no waiting beyond their pace", 10ms, 10ms, 16ms},
+        {"after one frame that was held up, an ordinary one", 1ms, 10ms, 16ms},
+        {"the first frame, with none before it", 1ms, 0ms, 17ms},
+    };
+    for (const Case& c : cases) {
+        const auto earliest = FrameClock::earliest_start(start, start + c.shown_after_start, c.previous_length);
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(earliest - start).count(),
+                  c.expected_after_start.count())
+            << c.what << " (microseconds)";
+    }
+}
+
 } // namespace

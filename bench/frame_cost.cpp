@@ -1,0 +1,46 @@
+// What one frame of the real game costs with the wait left out: the frame
+// itself, App::run_frame, run back to back in a real window on an X server of
+// its own. Prints one "name value" line per figure.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app.hpp"
+#include "figures.hpp"
+#include "harness/xvfb.hpp"
+
+namespace {
+
+int run(int frames) {
+    const Xvfb xvfb;
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    App app;
+    for (int frame = 0; frame < 120; ++frame) { // warm-up: caches, glyphs, the server's first copies
+        app.run_frame();
+    }
+    const Clock::duration cpu_before = cpu_time(getpid());
+    const Clock::time_point before = Clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        app.run_frame();
+    }
+    const double wall = ms(Clock::now() - before);
+    const double cpu = ms(cpu_time(getpid()) - cpu_before);
+    std::printf("cpu_ms_per_frame %.3f\n", cpu / frames);
+    std::printf("wall_ms_per_frame %.3f\n", wall / frames);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
+    try {
+        return run(frames > 0 ? frames : 1);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "frame_cost: %s\n", error.what());
+        return 1;
+    }
+}

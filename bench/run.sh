@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs the real game idle in a real window under Xvfb, once on the path it
+# presents with (the window surface over X11 shared memory) and once with SDL's
+# OpenGL path forced on, and prints the figures next to their targets.
+# Usage: bench/run.sh [seconds per run, default 10]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/ensure-packages.sh
+
+seconds=${1:-10}
+ensure_packages "${game_packages[@]}" xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost \
+    >/dev/null
+
+declare -A figure
+# measure NAME [VARIABLE=VALUE...]: both programs in that environment; their
+# "name value" lines land in figure[NAME.name].
+measure() {
+    local path=$1 name value
+    shift
+    while read -r name value; do
+        figure[$path.$name]=$value
+    done < <(env "$@" ./build-bench/bench/trullevipp_bench_idle "$seconds"
+             env "$@" ./build-bench/bench/trullevipp_bench_frame_cost | sed 's/^/own_/')
+    figure[$path.ratio]=$(awk -v capped="${figure[$path.cpu_ms_per_frame]}" -v own="${figure[$path.own_cpu_ms_per_frame]}" \
+        'BEGIN { printf "%.2f", capped / own }')
+}
+
+measure shm
+measure gl SDL_FRAMEBUFFER_ACCELERATION=opengl
+
+row() { printf '| %s | %s | %s | %s |\n' "$1" "${figure[shm.$2]}" "${figure[gl.$2]}" "$3"; }
+gaps() {
+    printf '| frame gaps after start-up: 1st pct / median / 99th (ms) | %s / %s / %s | %s / %s / %s | |\n' \
+        "${figure[shm.gap_p1_ms]}" "${figure[shm.gap_median_ms]}" "${figure[shm.gap_p99_ms]}" \
+        "${figure[gl.gap_p1_ms]}" "${figure[gl.gap_median_ms]}" "${figure[gl.gap_p99_ms]}"
+}
+
+echo "$(date +%F), $(nproc) cores $(uname -m), $(. /etc/os-release && echo "$PRETTY_NAME"), Xvfb; ${seconds} s per run"
+echo
+echo '| figure | window surface over X11 shared memory (the game'"'"'s choice) | OpenGL forced on | target |'
+echo '|---|---|---|---|'
+row 'frames per second' frames_per_second '59.9 to 60.0'
+gaps
+row 'shortest frame gap after start-up (ms)' gap_min_ms 'not under 15'
+row 'shortest frame gap on the X server'"'"'s clock (whole ms)' server_gap_min_ms ''
+row 'frame gaps under 15 ms' gaps_under_15_ms '0'
+row 'longest frame gap (ms)' gap_max_ms ''
+row 'CPU, % of one core' cpu_share_percent ''
+row 'CPU per frame at the cap (ms)' cpu_ms_per_frame ''
+row 'the frame'"'"'s own cost, no wait: CPU (ms)' own_cpu_ms_per_frame ''
+row 'the frame'"'"'s own cost, no wait: wall (ms)' own_wall_ms_per_frame ''
+row 'CPU per frame at the cap / own cost' ratio 'at most 1.5'
+row 'X server CPU, % of one core' server_cpu_share_percent ''
+row 'resident memory at the end (MB)' rss_mb 'under 20'
+row 'resident memory at its peak (MB)' rss_peak_mb ''
+row 'start to first frame on the screen (ms)' first_frame_ms 'within 100'
+row 'exit status after SIGTERM' exit_status '0'

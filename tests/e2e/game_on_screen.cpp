@@ -1,0 +1,64 @@
+#include "game_on_screen.hpp"
+
+#include <stdexcept>
+#include <thread>
+
+#include "font_lookup.hpp"
+#include "sdl_test_support.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string game_font_file() {
+    const auto face = find_game_font();
+    if (!face) {
+        throw std::runtime_error("no font installed for the game");
+    }
+    return face->file;
+}
+
+} // namespace
+
+GameOnScreen::GameOnScreen(const GameProcess::Variables& environment)
+    : game_(
+          [&] {
+              GameProcess::Variables variables{{"DISPLAY", xvfb_.display()}};
+              variables.insert(variables.end(), environment.begin(), environment.end());
+              return variables;
+          }(),
+          {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}),
+      display_(open_display(xvfb_.display())),
+      font_file_(game_font_file()) {
+    const auto window = wait_for_window_of(*display_, game_.pid(), 20s);
+    if (!window) {
+        throw std::runtime_error("the game's window did not show up; it printed: " + game_.output());
+    }
+    window_ = *window;
+    const std::string first = wait_until_shows("0", "1", "0");
+    if (!first.empty()) {
+        throw std::runtime_error("the first frame did not show up: " + first);
+    }
+}
+
+SurfacePtr GameOnScreen::expected(const std::string& points, const std::string& per_click,
+                                  const std::string& auto_click) const {
+    return compose(game_frame(points, per_click, auto_click), font_file_, SDL_PIXELFORMAT_RGB888);
+}
+
+std::string GameOnScreen::wait_until_shows(const std::string& points, const std::string& per_click,
+                                           const std::string& auto_click, std::chrono::milliseconds timeout) {
+    const SurfacePtr wanted = expected(points, per_click, auto_click);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string difference;
+    while (std::chrono::steady_clock::now() < deadline) {
+        difference = compare_pixels(*grab(*display_, window_), *wanted);
+        if (difference.empty()) {
+            // Still the same some frames later: nothing was left to arrive.
+            std::this_thread::sleep_for(100ms);
+            return compare_pixels(*grab(*display_, window_), *wanted);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return difference;
+}

@@ -1,0 +1,111 @@
+#include "game_process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::atomic<int> started{0};
+
+} // namespace
+
+GameProcess::GameProcess(const Variables& environment, const std::vector<std::string>& unset) {
+    output_ = std::filesystem::temp_directory_path() /
+              ("trullevipp-output-" + std::to_string(getpid()) + "-" + std::to_string(started++));
+    pid_ = fork();
+    if (pid_ == 0) {
+        for (const auto& [name, value] : environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        for (const auto& name : unset) {
+            unsetenv(name.c_str());
+        }
+        // A test run started in the background inherits an ignored SIGINT,
+        // and SDL keeps an ignored signal ignored.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int fd = open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+        const int no_input = open("/dev/null", O_RDONLY);
+        dup2(no_input, STDIN_FILENO);
+        execl(TRULLEVIPP_BINARY, "trullevipp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+GameProcess::~GameProcess() {
+    if (pid_ > 0 && !exited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove(output_);
+}
+
+bool GameProcess::wait_until_it_catches(int signal_number, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const unsigned long long bit = 1ULL << (signal_number - 1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::istringstream status(read_file("/proc/" + std::to_string(pid_) + "/status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+void GameProcess::send(int signal_number) const { kill(pid_, signal_number); }
+
+void GameProcess::freeze() const {
+    kill(pid_, SIGSTOP);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        // The state follows the command's name in parentheses.
+        const std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
+        const auto name_end = stat.rfind(')');
+        if (name_end != std::string::npos && stat.compare(name_end + 1, 3, " T ") == 0) {
+            return;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+void GameProcess::thaw() const { kill(pid_, SIGCONT); }
+
+int GameProcess::exit_status(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+}
+
+std::string GameProcess::output() const { return read_file(output_); }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The built game started as a process, with an environment of the caller's
+// choosing; all it prints goes to one file. Killed if still running at the end.
+class GameProcess {
+public:
+    using Variables = std::vector<std::pair<std::string, std::string>>;
+
+    explicit GameProcess(const Variables& environment, const std::vector<std::string>& unset = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // True once the game handles the signal itself, which SDL arranges at start-up.
+    [[nodiscard]] bool wait_until_it_catches(int signal_number,
+                                             std::chrono::milliseconds timeout = std::chrono::seconds{10}) const;
+
+    void send(int signal_number) const;
+
+    // Stops the game where it is (SIGSTOP) and returns once it has stopped;
+    // whatever reaches it meanwhile waits in its queues until thaw().
+    void freeze() const;
+    void thaw() const;
+
+    // The exit status, or -1 for a crash, a signal or a hang.
+    int exit_status(std::chrono::milliseconds timeout = std::chrono::seconds{10});
+
+    [[nodiscard]] std::string output() const;
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::filesystem::path output_;
+};
