@@ -63,7 +63,7 @@ struct Sample {
 
 // What one run of the game showed.
 struct Run {
-    Clock::duration first_frame{};        // from starting the process
+    Clock::duration first_frame{};         // from starting the process
     std::vector<Clock::time_point> frames; // after start-up, as seen here
     std::vector<Time> server_times;        // the same on the X server's clock, in whole ms, as a check
     Sample from{};                         // at the first of those frames
@@ -164,7 +164,8 @@ void print(const Run& run) {
     std::printf("gap_median_ms %.2f\n", percentile(gaps, 0.5));
     std::printf("gap_p99_ms %.2f\n", percentile(gaps, 0.99));
     std::printf("gap_max_ms %.2f\n", *std::max_element(gaps.begin(), gaps.end()));
-    std::printf("gaps_under_15_ms %td\n", std::count_if(gaps.begin(), gaps.end(), [](double gap) { return gap < 15.0; }));
+    std::printf("gaps_under_15_ms %td\n",
+                std::count_if(gaps.begin(), gaps.end(), [](double gap) { return gap < 15.0; }));
     std::printf("server_gap_min_ms %lu\n", shortest_on_server);
     std::printf("cpu_share_percent %.2f\n", 100.0 * cpu / wall);
     std::printf("cpu_ms_per_frame %.3f\n", cpu / counted);

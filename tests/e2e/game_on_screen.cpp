@@ -30,11 +30,11 @@ GameOnScreen::GameOnScreen(const GameProcess::Variables& environment)
           {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}),
       display_(open_display(xvfb_.display())),
       font_file_(game_font_file()) {
-    const auto window = wait_for_window_of(*display_, game_.pid(), 20s);
-    if (!window) {
+    const auto found = wait_for_window_of(*display_, game_.pid(), 20s);
+    if (!found) {
         throw std::runtime_error("the game's window did not show up; it printed: " + game_.output());
     }
-    window_ = *window;
+    window_ = *found;
     const std::string first = wait_until_shows("0", "1", "0");
     if (!first.empty()) {
         throw std::runtime_error("the first frame did not show up: " + first);

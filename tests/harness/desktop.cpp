@@ -72,8 +72,8 @@ std::vector<Icon> icons(Display& display, Window window) {
     while (end - item >= 2) {
         Icon icon{item[0], item[1], {}};
         item += 2;
-        const auto size = static_cast<std::ptrdiff_t>(std::min<unsigned long>(
-            icon.width * icon.height, static_cast<unsigned long>(end - item)));
+        const auto size = static_cast<std::ptrdiff_t>(
+            std::min<unsigned long>(icon.width * icon.height, static_cast<unsigned long>(end - item)));
         icon.argb.assign(item, item + size);
         item += size;
         found.push_back(std::move(icon));

@@ -26,10 +26,10 @@ std::atomic<int> started{0};
 
 } // namespace
 
-GameProcess::GameProcess(const Variables& environment, const std::vector<std::string>& unset) {
-    output_ = std::filesystem::temp_directory_path() /
-              ("trullevipp-output-" + std::to_string(getpid()) + "-" + std::to_string(started++));
-    pid_ = fork();
+GameProcess::GameProcess(const Variables& environment, const std::vector<std::string>& unset)
+    : output_(std::filesystem::temp_directory_path() /
+              ("trullevipp-output-" + std::to_string(getpid()) + "-" + std::to_string(started++))),
+      pid_(fork()) {
     if (pid_ == 0) {
         for (const auto& [name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
@@ -81,7 +81,7 @@ void GameProcess::send(int signal_number) const { kill(pid_, signal_number); }
 
 void GameProcess::freeze() const {
     kill(pid_, SIGSTOP);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
     while (std::chrono::steady_clock::now() < deadline) {
         // The state follows the command's name in parentheses.
         const std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");

@@ -37,7 +37,7 @@ public:
     [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
+    std::filesystem::path output_; // made before the child, which writes to it
     pid_t pid_ = -1;
     bool exited_ = false;
-    std::filesystem::path output_;
 };

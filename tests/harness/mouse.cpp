@@ -16,9 +16,7 @@ Mouse::Mouse(Display& display, Window window) : display_(display), window_(windo
     XTranslateCoordinates(&display_, window_, DefaultRootWindow(&display_), 0, 0, &origin_x_, &origin_y_, &child);
 }
 
-void Mouse::move_to(int x, int y) {
-    XTestFakeMotionEvent(&display_, -1, origin_x_ + x, origin_y_ + y, CurrentTime);
-}
+void Mouse::move_to(int x, int y) { XTestFakeMotionEvent(&display_, -1, origin_x_ + x, origin_y_ + y, CurrentTime); }
 
 void Mouse::press(unsigned button) { XTestFakeButtonEvent(&display_, button, True, CurrentTime); }
 
