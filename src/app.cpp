@@ -47,22 +47,22 @@ FontPtr open_font(const std::string& file, int size) {
 } // namespace
 
 App::App()
-    : window_(open_window()),
-      font_file_(find_font_file()),
-      font_(open_font(font_file_, status_font_size)),
-      upgrade_font_(open_font(font_file_, upgrade_font_size)) {}
+    : window(open_window()),
+      font_file(find_font_file()),
+      font(open_font(font_file, status_font_size)),
+      upgrade_font(open_font(font_file, upgrade_font_size)) {}
 
 void App::run_frame() {
-    game_.run_automatic_income();
+    game.run_automatic_income();
     // Asked anew each frame: SDL replaces the surface if the window changes.
-    SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
+    SDL_Surface* screen = SDL_GetWindowSurface(window.get());
     if (screen != nullptr) {
         fill(*screen, background_color);
     }
     handle_events();
     if (screen != nullptr) {
         draw(*screen);
-        SDL_UpdateWindowSurface(window_.get());
+        SDL_UpdateWindowSurface(window.get());
     }
 }
 
@@ -72,10 +72,10 @@ void App::handle_events() {
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
         case SDL_QUIT:
-            game_.request_quit();
+            game.request_quit();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            game_.press(click_, upgrades_, event.button.x, event.button.y);
+            game.press(click, upgrades, event.button.x, event.button.y);
             break;
         default:
             break;
@@ -84,9 +84,9 @@ void App::handle_events() {
 }
 
 void App::draw(SDL_Surface& screen) const {
-    click_.draw(screen);
-    for (const Upgrade& upgrade : upgrades_) {
-        upgrade.draw(screen, *upgrade_font_);
+    click.draw(screen);
+    for (const Upgrade& upgrade : upgrades) {
+        upgrade.draw(screen, *upgrade_font);
     }
-    draw_status_panel(screen, *font_, game_);
+    draw_status_panel(screen, *font, game);
 }

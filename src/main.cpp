@@ -7,9 +7,9 @@
 int main() {
     try {
         App app;
-        while (app.running()) {
+        while (app.game.running) {
             app.run_frame();
-            app.wait_for_next_frame();
+            app.clock.wait();
         }
     } catch (const std::exception& error) {
         std::cerr << "trullevipp: " << error.what() << '\n';

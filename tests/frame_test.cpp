@@ -13,8 +13,8 @@ class Frame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { use_dummy_video_driver(); }
 
-    SDL_Surface& screen() {
-        SDL_Surface* surface = SDL_GetWindowSurface(&app.window());
+    SDL_Surface& screen() const {
+        SDL_Surface* surface = SDL_GetWindowSurface(app.window.get());
         EXPECT_NE(surface, nullptr) << SDL_GetError();
         return *surface;
     }
@@ -22,7 +22,7 @@ protected:
     void expect_screen_shows(const std::string& points, const std::string& per_click, const std::string& auto_click) {
         SDL_Surface& actual = screen();
         const SurfacePtr expected =
-            compose(game_frame(points, per_click, auto_click), app.font_file(), actual.format->format);
+            compose(game_frame(points, per_click, auto_click), app.font_file, actual.format->format);
         EXPECT_EQ(compare_pixels(actual, *expected), "")
             << "with poäng " << points << ", per klick " << per_click << ", auto klick " << auto_click;
     }
@@ -71,16 +71,16 @@ TEST_F(Frame, EveryMouseButtonPressCountsAndNothingElseDoes) {
     push_wheel(1);
     push_press(432, 300); // one pixel right of the target
     app.run_frame();
-    EXPECT_EQ(app.game().points, 3U);
+    EXPECT_EQ(app.game.points, 3U);
     expect_screen_shows("3", "1", "0");
 }
 
 TEST_F(Frame, ABurstOfAHundredPressesInOneFrameAllCount) {
     press_times(100, 400, 300);
     app.run_frame();
-    EXPECT_EQ(app.game().points, 100U);
+    EXPECT_EQ(app.game.points, 100U);
     app.run_frame();
-    EXPECT_EQ(app.game().points, 100U) << "no press may be left for a later frame";
+    EXPECT_EQ(app.game.points, 100U) << "no press may be left for a later frame";
 }
 
 TEST_F(Frame, APurchaseWithinABatchChangesWhatTheNextPressEarns) {
@@ -88,7 +88,7 @@ TEST_F(Frame, APurchaseWithinABatchChangesWhatTheNextPressEarns) {
     push_press(720, 40); // +1 per klick for 50
     push_press(400, 300);
     app.run_frame();
-    EXPECT_EQ(app.game().points, 2U);
+    EXPECT_EQ(app.game.points, 2U);
     expect_screen_shows("2", "2", "0");
 }
 
@@ -96,8 +96,8 @@ TEST_F(Frame, APressAfterTheQuitRequestStillCountsAndIsDrawn) {
     push_quit();
     push_press(400, 300);
     app.run_frame();
-    EXPECT_FALSE(app.running());
-    EXPECT_EQ(app.game().points, 1U);
+    EXPECT_FALSE(app.game.running);
+    EXPECT_EQ(app.game.points, 1U);
     expect_screen_shows("1", "1", "0");
 }
 
@@ -105,13 +105,13 @@ TEST_F(Frame, AutomaticIncomeArrivesInTheSixtiethFrame) {
     press_times(200, 400, 300);
     push_press(720, 120); // +1 auto klick for 200
     app.run_frame();      // frame 1
-    ASSERT_EQ(app.game().auto_click, 1U);
+    ASSERT_EQ(app.game.auto_click, 1U);
     for (int frame = 2; frame <= 59; ++frame) {
         app.run_frame();
     }
-    EXPECT_EQ(app.game().points, 0U);
+    EXPECT_EQ(app.game.points, 0U);
     app.run_frame(); // frame 60
-    EXPECT_EQ(app.game().points, 1U);
+    EXPECT_EQ(app.game.points, 1U);
     expect_screen_shows("1", "1", "1");
 }
 

@@ -67,7 +67,7 @@ void play(std::uint64_t seed, RulesModel::Tally& tally) {
         }
         app.run_frame();
 
-        const Game& game = app.game();
+        const Game& game = app.game;
         const RulesModel::Counters expected = model.counters();
         const RulesModel::Counters actual = counters_of(game);
         ASSERT_TRUE(actual == expected) << "frame " << frame << " with " << describe(batch) << "\n  expected "
@@ -78,12 +78,12 @@ void play(std::uint64_t seed, RulesModel::Tally& tally) {
     }
 
     // And the window shows the model's numbers.
-    SDL_Surface* screen = SDL_GetWindowSurface(&app.window());
+    SDL_Surface* screen = SDL_GetWindowSurface(app.window.get());
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     const RulesModel::Counters& end = model.counters();
     const SurfacePtr expected =
         compose(game_frame(std::to_string(end.points), std::to_string(end.per_click), std::to_string(end.auto_click)),
-                app.font_file(), screen->format->format);
+                app.font_file, screen->format->format);
     EXPECT_EQ(compare_pixels(*screen, *expected), "") << describe(end);
     tally = model.tally();
 }

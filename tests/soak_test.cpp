@@ -69,12 +69,12 @@ TEST(Soak, ResidentMemoryStaysFlatOverLongPlay) {
 
     std::cout << soak_frames << " frames after " << warm_up_frames << " to warm up, "
               << took.count() * 1e6 / soak_frames << " us a frame; resident " << warm << " KiB warm, at most "
-              << highest << " KiB, at the end " << resident_kib() << " KiB; points " << to_decimal(app.game().points)
+              << highest << " KiB, at the end " << resident_kib() << " KiB; points " << to_decimal(app.game.points)
               << '\n';
     if (resident_memory_is_the_games) {
         EXPECT_LE(highest - warm, allowed_growth_kib) << "resident memory grew by " << highest - warm << " KiB";
     }
-    EXPECT_GT(app.game().per_click, 1U) << "the soak never bought anything";
+    EXPECT_GT(app.game.per_click, 1U) << "the soak never bought anything";
 }
 
 } // namespace
