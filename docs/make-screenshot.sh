@@ -33,6 +33,10 @@ for _ in $(seq 100); do
     fi
     sleep 0.1
 done
+if [[ $(wc -l <"$work/display") -lt 1 ]]; then
+    echo "make-screenshot: Xvfb did not start" >&2
+    exit 1
+fi
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "geometry.hpp"
-
-struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using,bugprone-reserved-identifier): as SDL_ttf declares it
+#include "sdl_forward.hpp"
 
 // Solid fill, no border.
 void fill(SDL_Surface& screen, const Rect& rect, Color color);

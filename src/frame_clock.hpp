@@ -15,6 +15,8 @@ public:
     // How soon a frame may show after the one before while the loop makes up
     // for lost time; a little under the period, so that catching up takes a few
     // frames instead of showing one frame for a moment only, which stutters.
+    // No frame starts before its deadline on the 60 fps schedule, so the loop
+    // never gets ahead of a steady 60 frames per second.
     static constexpr Clock::duration shortest_gap = std::chrono::milliseconds{16};
 
     // When the next frame is due. A frame that ends a little late keeps the

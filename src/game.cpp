@@ -13,7 +13,8 @@ void Game::press(const Click& click, std::span<const Upgrade> upgrades, int x, i
         points = saturating_add(points, per_click);
         return;
     }
-    // No two buttons overlap, so at most one of them can take the press.
+    // Every button is offered the press, without stopping at a hit; no two
+    // buttons overlap, so at most one of them can take it.
     for (const Upgrade& upgrade : upgrades) {
         if (upgrade.rect.contains(x, y) && points >= upgrade.cost) {
             points -= upgrade.cost;

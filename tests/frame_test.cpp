@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "app.hpp"
 #include "sdl_test_support.hpp"
 
@@ -15,7 +18,9 @@ protected:
 
     SDL_Surface& screen() const {
         SDL_Surface* surface = SDL_GetWindowSurface(app.window.get());
-        EXPECT_NE(surface, nullptr) << SDL_GetError();
+        if (surface == nullptr) {
+            throw std::runtime_error(std::string("no window surface: ") + SDL_GetError());
+        }
         return *surface;
     }
 

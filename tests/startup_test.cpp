@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "harness/game_process.hpp"
+#include "harness/xvfb.hpp"
 
 namespace {
 
@@ -29,7 +30,13 @@ TEST(Startup, WithoutADisplayEndsWithOneLineSayingSo) {
 }
 
 TEST(Startup, WithAnUnreachableDisplayEndsWithOneLineSayingSo) {
-    GameProcess game({{"DISPLAY", ":4711"}}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    // The number of an X server that has just stopped: free, and nobody's.
+    std::string gone;
+    {
+        const Xvfb xvfb;
+        gone = xvfb.display();
+    }
+    GameProcess game({{"DISPLAY", gone}}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(game.exit_status(), 1);
     const std::string output = game.output();
     EXPECT_EQ(output.rfind("trullevipp: no display", 0), 0U) << output;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "geometry.hpp"
-
-struct SDL_Surface;
+#include "sdl_forward.hpp"
 
 // The grey square in the middle of the window. It only knows where it is and
 // how to draw itself; what a press on it earns is decided by the game rules.

@@ -2,9 +2,7 @@
 
 #include "counter.hpp"
 #include "geometry.hpp"
-
-struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font; // NOLINT(modernize-use-using,bugprone-reserved-identifier): as SDL_ttf declares it
+#include "sdl_forward.hpp"
 
 // One box of the upgrade panel: its price and what it gives. A purchase never
 // changes it; the same button can be bought again at the same price.

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -30,6 +33,10 @@ GameProcess::GameProcess(const Variables& environment, const std::vector<std::st
     : output_(std::filesystem::temp_directory_path() /
               ("trullevipp-output-" + std::to_string(getpid()) + "-" + std::to_string(started++))),
       pid_(fork()) {
+    if (pid_ < 0) {
+        // Never let a pid of -1 reach kill() or waitpid(): it means every process.
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    }
     if (pid_ == 0) {
         for (const auto& [name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
@@ -45,9 +52,12 @@ GameProcess::GameProcess(const Variables& environment, const std::vector<std::st
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         const int fd = open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int no_input = open("/dev/null", O_RDONLY);
+        if (fd < 0 || no_input < 0) {
+            _exit(126);
+        }
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
-        const int no_input = open("/dev/null", O_RDONLY);
         dup2(no_input, STDIN_FILENO);
         execl(TRULLEVIPP_BINARY, "trullevipp", static_cast<char*>(nullptr));
         _exit(127);
