@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+source scripts/xvfb.sh
 
 ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -13,31 +14,17 @@ work=$(mktemp -d)
 xvfb_pid=
 game_pid=
 cleanup() {
-    if [[ -n $game_pid ]]; then
-        kill "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    end_process "$game_pid"
+    end_process "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    if [[ $(wc -l <"$work/display") -ge 1 ]]; then
-        break
-    fi
-    sleep 0.1
-done
-if [[ $(wc -l <"$work/display") -lt 1 ]]; then
+if ! start_xvfb "$work"; then
     echo "make-screenshot: Xvfb did not start" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY=$xvfb_display
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 ./build-release/trullevipp &

@@ -3,6 +3,7 @@
 # and says, and starts the game from the unpacked package under Xvfb.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
+source "$(dirname "$0")/../scripts/xvfb.sh"
 
 build=$(realpath "$1")
 version=$2
@@ -12,14 +13,8 @@ xvfb_pid=
 game_pid=
 
 cleanup() {
-    if [[ -n $game_pid ]]; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    end_process "$game_pid" KILL
+    end_process "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -103,20 +98,11 @@ if ! appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1; th
     fail "AppStream metadata does not validate"
 fi
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    if [[ $(wc -l <"$work/display") -ge 1 ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        break
-    fi
-    sleep 0.1
-done
-display=":$(head -n 1 "$work/display")"
-if [[ $display == ":" ]]; then
-    cat "$work/xvfb.log" >&2
+if ! start_xvfb "$work"; then
     echo "FAIL: Xvfb did not start" >&2
     exit 1
 fi
+display=$xvfb_display
 
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" \
     "$root/usr/bin/trullevipp" </dev/null >"$work/game.log" 2>&1 &
