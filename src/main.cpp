@@ -1,18 +1,16 @@
 #include <cstdlib>
 #include <exception>
-#include <iostream>
+#include <memory>
 
 #include "app.hpp"
+#include "platform/failure_report.hpp"
+#include "platform/frame_loop.hpp"
 
 int main() {
     try {
-        App app;
-        while (app.game.running) {
-            app.run_frame();
-            app.clock.wait();
-        }
+        run_frames(std::make_unique<App>());
     } catch (const std::exception& error) {
-        std::cerr << "trullevipp: " << error.what() << '\n';
+        report_failure(error.what());
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

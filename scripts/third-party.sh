@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Builds the libraries the game links (SDL2, SDL2_ttf and what SDL2_ttf draws
+# text with, FreeType and HarfBuzz) for another platform, from Debian's own
+# source packages of the versions this machine's Linux build links, so that
+# every platform draws the same pixels.
+#
+#   scripts/third-party.sh windows|web
+#
+# Prints the install prefix to use as CMAKE_PREFIX_PATH. Sources come through
+# apt's own source download, checked against the archive's signatures, with a
+# private apt configuration: the machine's apt set-up is left as it is. Each
+# build is kept in the cache, keyed by the versions, the toolchain and this
+# script, and made only once.
+#
+# Cache: $TRULLEVIPP_CACHE, else $XDG_CACHE_HOME/trullevipp, else ~/.cache/trullevipp.
+set -euo pipefail
+
+target=${1:?usage: scripts/third-party.sh windows|web}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}
+jobs=$(nproc)
+
+log() { echo "third-party: $*" >&2; }
+
+# Source package and version behind each library the Linux build links.
+linked_sources() {
+    local package
+    for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfreetype6 libharfbuzz0b; do
+        dpkg-query -W -f='${source:Package} ${source:Version}\n' "$package"
+    done
+}
+
+# deb-src twins of the machine's own deb entries, in both of apt's formats.
+write_source_list() {
+    local parts=$1 file
+    mkdir -p "$parts"
+    rm -f "$parts"/*
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -e $file ]] || continue
+        sed -E 's/^Types:.*/Types: deb-src/' "$file" >"$parts/$(basename "$file")"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -e $file ]] || continue
+        sed -nE 's/^deb( |\t)/deb-src\1/p' "$file" >"$parts/$(basename "$file")"
+    done
+}
+
+apt_private() {
+    apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$cache/apt/sources" \
+        -o Dir::State::Lists="$cache/apt/lists" -o Dir::Cache="$cache/apt/cache" \
+        -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+# Unpacked, Debian's patches applied, in $cache/src/<package>-<version>.
+fetch_source() {
+    local package=$1 version=$2 tree="$cache/src/$1-$2"
+    if [[ -f $tree/.complete ]]; then
+        echo "$tree"
+        return
+    fi
+    if [[ ! -f $cache/apt/lists/.updated ]]; then
+        log "reading the archive's source index"
+        mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
+        write_source_list "$cache/apt/sources"
+        apt_private update >&2
+        touch "$cache/apt/lists/.updated"
+    fi
+    log "fetching $package $version"
+    local download
+    download=$(mktemp -d "$cache/download.XXXXXX")
+    (cd "$download" && apt_private source --download-only "$package=$version" >&2)
+    rm -rf "$tree"
+    mkdir -p "$cache/src"
+    dpkg-source --no-check -x "$download"/*.dsc "$tree" >&2
+    rm -rf "$download"
+    touch "$tree/.complete"
+    echo "$tree"
+}
+
+case $target in
+windows)
+    toolchain_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+    configure() { cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" "$@"; }
+    ;;
+web)
+    # Debian's emscripten finds its JavaScript modules there when node is not Debian's.
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    export EM_CACHE=${EM_CACHE:-$cache/emscripten}
+    toolchain_version=$(emcc -dumpversion)
+    configure() { emcmake cmake "$@"; }
+    ;;
+*)
+    echo "third-party: unknown target '$target' (windows or web)" >&2
+    exit 2
+    ;;
+esac
+
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+
+key=$( (linked_sources; echo "$target $toolchain_version"; cat "$0" "$repo/cmake/toolchain-mingw64.cmake") | sha256sum | cut -c1-16)
+prefix="$cache/$target-$key"
+if [[ -f $prefix/.complete ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
+declare -A tree
+while read -r package version; do
+    tree[$package]=$(fetch_source "$package" "$version") || exit 1
+done < <(linked_sources)
+
+work=$(mktemp -d "$cache/build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+rm -rf "$prefix"
+common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
+
+build() {
+    local name=$1 source=$2
+    shift 2
+    log "building $name for $target"
+    configure -S "$source" -B "$work/$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 &&
+        cmake --build "$work/$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
+        cmake --install "$work/$name" >>"$work/$name.log" 2>&1 || {
+        tail -40 "$work/$name.log" >&2
+        log "building $name failed"
+        exit 1
+    }
+}
+
+# Debian builds FreeType without HarfBuzz, and the game's fonts need neither
+# compressed nor bitmap-colour glyphs.
+build freetype "${tree[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build harfbuzz "${tree[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
+    -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
+build sdl2 "${tree[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build sdl2_ttf "${tree[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
+
+touch "$prefix/.complete"
+echo "$prefix"

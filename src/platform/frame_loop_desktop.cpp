@@ -1,0 +1,11 @@
+// The desktop drives its own frames: run one, then sleep until the next is due.
+#include "platform/frame_loop.hpp"
+
+#include "app.hpp"
+
+void run_frames(std::unique_ptr<App> app) {
+    while (app->game.running) {
+        app->run_frame();
+        app->clock.wait();
+    }
+}
