@@ -85,7 +85,6 @@ windows)
 web)
     # Debian's emscripten finds its JavaScript modules there when node is not Debian's.
     export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-    export EM_CACHE=${EM_CACHE:-$cache/emscripten}
     toolchain_version=$(emcc -dumpversion)
     configure() { emcmake cmake "$@"; }
     ;;
