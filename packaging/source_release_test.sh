@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the source release of HEAD twice and compares, checks that it holds
 # exactly the files of the commit, then unpacks it where no git repository is
-# in reach, builds it there with its tests and runs them: all but the soak.
+# in reach, builds the game there with its unit and frame tests (the rules,
+# the counters, the frame under SDL's dummy driver, random play, start-up and
+# the font lookups) and runs them.
 # Usage: source_release_test.sh SOURCE_DIR VERSION
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -43,7 +45,11 @@ fi
 build="$tree/build"
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_WERROR=ON \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configure"; }
-cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build"; }
-# The soak alone would take minutes; the rest is what ./test.sh runs,
-# packaging and Wayland included.
-ctest --test-dir "$build" --output-on-failure -LE soak
+# The game and its unit and frame tests; the rest of the suite, which needs
+# no more from the tarball than these do, runs from the checkout.
+cmake --build "$build" -j"$(nproc)" --target trullevipp trullevipp_tests trullevipp_font_paths_tests \
+    >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build"; }
+for tests in trullevipp_tests trullevipp_font_paths_tests; do
+    SDL_VIDEODRIVER=dummy "$build/tests/$tests" --gtest_brief=1 || fail "$tests in the unpacked release"
+done
+echo "the source release builds and passes its tests without git"
