@@ -9,6 +9,15 @@ ensure_packages "${game_packages[@]}" libgtest-dev fonts-dejavu-core \
     xvfb libx11-dev libxtst-dev libxdamage-dev
 # The Debian package, its desktop files and the hardening: built and checked by the packaging.* tests.
 ensure_packages dpkg-dev file devscripts desktop-file-utils appstream xdotool x11-utils
+
+# --- Linux release: lintian on the package, and the game on Wayland (label wayland) ---
+# sway headless with grim for screenshots and jq to read its tree; the game
+# presents there through EGL on Mesa. The wlroots virtual-pointer protocol's
+# XML ships only in Debian's Rust bindings. sway refuses root, so a user of
+# its own runs it when the tests run as root.
+ensure_packages lintian sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri
+scripts/test-user.sh
+# ---
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON
 cmake --build build -j"$(nproc)"
 ./lint.sh build

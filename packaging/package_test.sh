@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built build folder, checks what it holds
-# and says, and starts the game from the unpacked package under Xvfb.
-# Usage: package_test.sh BUILD_DIR VERSION
+# Checks what the Debian package holds and says, lets lintian judge it, starts
+# the game from the unpacked package under Xvfb, and installs the plain build
+# under a prefix of its own.
+# Usage: package_test.sh DEB_DIR VERSION BUILD_DIR SOURCE_DIR  (DEB_DIR holds the one package)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/xvfb.sh"
 
-build=$(realpath "$1")
+debs=("$1"/*.deb)
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+    echo "FAIL: not exactly one package in $1: ${debs[*]}" >&2
+    exit 1
+fi
+deb=$(realpath "${debs[0]}")
 version=$2
+build=$(realpath "$3")
+source_dir=$(realpath "$4")
 app_id=se.trullevipp.Trullevipp
 work=$(mktemp -d)
 xvfb_pid=
@@ -30,20 +38,9 @@ expect_equal() { # what actual expected
     fi
 }
 
-# --- build ---
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log" >&2
-    echo "FAIL: cpack could not build the package" >&2
-    exit 1
-fi
 architecture=$(dpkg --print-architecture)
-deb="$work/out/trullevipp_${version}_${architecture}.deb"
-if [[ ! -f $deb ]]; then
-    ls -l "$work/out" >&2
-    echo "FAIL: no $deb" >&2
-    exit 1
-fi
-echo "built $(basename "$deb")"
+expect_equal "package file" "$(basename "$deb")" "trullevipp_${version}_${architecture}.deb"
+echo "checking $(basename "$deb")"
 
 # --- control fields ---
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -73,22 +70,43 @@ for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1; 
 done
 
 # --- file list: exactly these files, nothing left over from the build ---
-expected_files="./usr/bin/trullevipp
+expected_files="./usr/games/trullevipp
 ./usr/share/applications/$app_id.desktop
-./usr/share/doc/trullevipp/LICENSE
 ./usr/share/doc/trullevipp/README.md
+./usr/share/doc/trullevipp/changelog.gz
+./usr/share/doc/trullevipp/copyright
 ./usr/share/doc/trullevipp/docs/screenshot.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man6/trullevipp.6.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 contents=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort)
 expect_equal "files in the package" "$files" "$expected_files"
-binary_mode=$(awk '$6 == "./usr/bin/trullevipp" { print $1, $2 }' <<<"$contents")
+binary_mode=$(awk '$6 == "./usr/games/trullevipp" { print $1, $2 }' <<<"$contents")
 expect_equal "mode and owner of the game" "$binary_mode" "-rwxr-xr-x root/root"
+
+# --- lintian: no error and no warning; the rest is shown ---
+if ! lintian --fail-on error,warning --info --pedantic "$deb" >"$work/lintian.log" 2>&1; then
+    fail "lintian: $(cat "$work/lintian.log")"
+elif grep -q '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian: $(cat "$work/lintian.log")"
+fi
+if grep -q '^[IPX]: ' "$work/lintian.log"; then
+    echo "lintian's informational and pedantic tags:"
+    grep '^[IPX]: ' "$work/lintian.log"
+fi
 
 # --- unpacked: the desktop files validate and the game starts from there ---
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+doc="$root/usr/share/doc/trullevipp"
+zcat "$doc/changelog.gz" >"$work/changelog"
+expect_equal "version in the changelog" "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" "$version"
+# The copyright file's licence is LICENSE's, word for word.
+licence=$(awk '/^License: Expat$/ { n++; next } n == 2' "$doc/copyright" | sed 's/^ //; s/^\.$//')
+expect_equal "licence in the copyright file" "$licence" "$(tail -n +5 "$source_dir/LICENSE")"
+expect_equal "desktop entry's Exec" "$(grep '^Exec=' "$root/usr/share/applications/$app_id.desktop")" \
+    "Exec=/usr/games/trullevipp"
 if ! desktop-file-validate "$root/usr/share/applications/$app_id.desktop"; then
     fail "desktop entry does not validate"
 fi
@@ -105,7 +123,7 @@ fi
 display=$xvfb_display
 
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" \
-    "$root/usr/bin/trullevipp" </dev/null >"$work/game.log" 2>&1 &
+    "$root/usr/games/trullevipp" </dev/null >"$work/game.log" 2>&1 &
 game_pid=$!
 if window=$(DISPLAY="$display" timeout 20 xdotool search --sync --name '^Trullevipp$' | head -n 1); then
     size=$(DISPLAY="$display" xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
@@ -120,6 +138,18 @@ game_pid=
 expect_equal "exit status after SIGTERM" "$status" 0
 if [[ -s $work/game.log ]]; then
     fail "the game printed: $(cat "$work/game.log")"
+fi
+
+# --- a plain install keeps bin/, and the menu entry follows it ---
+prefix="$work/prefix"
+if cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    for file in bin/trullevipp share/doc/trullevipp/LICENSE share/man/man6/trullevipp.6.gz; do
+        [[ -f $prefix/$file ]] || fail "plain install: no $file"
+    done
+    expect_equal "plain install's Exec" "$(grep '^Exec=' "$prefix/share/applications/$app_id.desktop")" \
+        "Exec=$prefix/bin/trullevipp"
+else
+    fail "cmake --install: $(cat "$work/install.log")"
 fi
 
 if ((failures > 0)); then

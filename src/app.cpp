@@ -15,6 +15,10 @@ WindowPtr open_window() {
     if (!window) {
         throw sdl_failure("no window: SDL could not open one");
     }
+    // Wayland knows no fixed size but a minimum equal to the maximum; told
+    // before the first frame, tiling compositors float the window at its size.
+    SDL_SetWindowMinimumSize(window.get(), window_width, window_height);
+    SDL_SetWindowMaximumSize(window.get(), window_width, window_height);
     // A blank icon of the window's own size. No alpha channel, so it shows
     // black rather than transparent.
     const SurfacePtr icon{SDL_CreateRGBSurfaceWithFormat(0, window_width, window_height, 32, SDL_PIXELFORMAT_RGB888)};
