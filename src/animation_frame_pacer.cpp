@@ -1,11 +1,15 @@
 #include "animation_frame_pacer.hpp"
 
-#include <algorithm>
-
 bool AnimationFramePacer::frame_due(Clock::time_point now) {
-    if (now < deadline_ - slack) {
+    if (now < deadline_ - slack || now < previous_ + shortest_gap) {
         return false;
     }
-    deadline_ = std::max(deadline_ + FrameClock::period, now + FrameClock::period - slack);
+    // A frame that comes a little late keeps the schedule, so the next may
+    // catch up; after a stall of more than a period (a hidden tab, a busy
+    // page) the schedule starts again from this frame instead of rushing out
+    // the missed ones.
+    const bool stalled = now - deadline_ > FrameClock::period;
+    deadline_ = (stalled ? now : deadline_) + FrameClock::period;
+    previous_ = now;
     return true;
 }

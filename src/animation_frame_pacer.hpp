@@ -11,17 +11,21 @@ public:
     using Clock = FrameClock::Clock;
 
     // How early a callback may come before its frame's deadline and still run
-    // it. Callbacks of a 60 Hz display are a period apart only on average; a
-    // little jitter must not drop a frame, and a faster display's callbacks a
-    // whole display period early must not catch one.
+    // it: a display a hair faster than 60 Hz, or one whose frame times jitter,
+    // must not drop a frame now and then; a faster display's callbacks, a
+    // whole display frame early, must not catch one.
     static constexpr Clock::duration slack = std::chrono::milliseconds{4};
 
-    // Whether the callback at `now` runs a frame. The deadlines stay on a
-    // schedule of one period each, so no second holds more than 60 frames; a
-    // callback that comes late moves the schedule along instead of letting the
-    // frames after it come in a burst.
+    // No frame sooner than this after the one before, so that a late frame is
+    // not followed at once by the next: just under two frames of a 144 Hz display.
+    static constexpr Clock::duration shortest_gap = std::chrono::milliseconds{12};
+
+    // Whether the callback at `now` runs a frame. The deadlines are one
+    // FrameClock period apart, so no stretch of time holds more than 60
+    // frames a second.
     bool frame_due(Clock::time_point now);
 
 private:
     Clock::time_point deadline_{};
+    Clock::time_point previous_{Clock::time_point::min()};
 };

@@ -4,13 +4,16 @@
 
 #include <emscripten.h>
 
-// index.html defines trullevippFailed; a page without it still gets the console line.
+// index.html defines trullevippFailed; a page without it still gets the
+// console line. The body is JavaScript, which clang-format would mangle.
+// clang-format off
 EM_JS(void, show_failure_in_page, (const char* reason), {
     const text = UTF8ToString(reason);
     console.error("trullevipp: " + text);
-    if (typeof trullevippFailed == = "function") {
+    if (typeof trullevippFailed === "function") {
         trullevippFailed(text);
     }
 });
+// clang-format on
 
 void report_failure(const char* reason) { show_failure_in_page(reason); }

@@ -1,11 +1,13 @@
 // The browser drives the frames: it calls back at each of the display's
 // animation frames, and a page must return to it between frames, so main
-// returns and the run lives on in the loop. A hidden tab gets no animation
-// frames, and so no frames and no income, as the frame counting implies.
+// returns and the run lives on in the callbacks. A hidden tab gets no
+// animation frames, and so no frames and no income, as the frame counting
+// implies.
 #include "platform/frame_loop.hpp"
 
-#include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <chrono>
 #include <exception>
 
 #include "animation_frame_pacer.hpp"
@@ -22,33 +24,36 @@ struct BrowserRun {
 // The run's one owner from main's return until the game ends.
 std::unique_ptr<BrowserRun> current_run;
 
-void end_run() {
-    emscripten_cancel_main_loop();
-    current_run.reset();
-}
-
-void on_animation_frame(void* arg) {
+// `frame_time` is the display's frame time that the browser hands every
+// animation frame callback: steady from one frame to the next where the time
+// the callback runs at jitters by milliseconds with the page's other work.
+// That is why the loop is the browser's animation frame loop itself and not
+// emscripten's main loop, which keeps the frame time to itself.
+EM_BOOL on_animation_frame(double frame_time, void* arg) {
     auto& run = *static_cast<BrowserRun*>(arg);
-    if (!run.pacer.frame_due(AnimationFramePacer::Clock::now())) {
-        return;
+    const auto since_page_start = std::chrono::duration<double, std::milli>(frame_time);
+    const AnimationFramePacer::Clock::time_point now{
+        std::chrono::duration_cast<AnimationFramePacer::Clock::duration>(since_page_start)};
+    if (!run.pacer.frame_due(now)) {
+        return EM_TRUE;
     }
     try {
         run.app->run_frame();
     } catch (const std::exception& error) {
         report_failure(error.what());
-        end_run();
-        return;
+        current_run.reset();
+        return EM_FALSE;
     }
     if (!run.app->game.running) {
-        end_run();
+        current_run.reset();
+        return EM_FALSE;
     }
+    return EM_TRUE;
 }
 
 } // namespace
 
 void run_frames(std::unique_ptr<App> app) {
     current_run = std::make_unique<BrowserRun>(BrowserRun{std::move(app), {}});
-    // 0 frames per second: the browser's animation frames set the pace. No
-    // simulated infinite loop: main returns and the page stays responsive.
-    emscripten_set_main_loop_arg(on_animation_frame, current_run.get(), 0, false);
+    emscripten_request_animation_frame_loop(on_animation_frame, current_run.get());
 }

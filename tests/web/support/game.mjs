@@ -77,7 +77,7 @@ export async function openGame(browser, url, { viewport = { width: 1000, height:
     await page.evaluateOnNewDocument(script);
   }
   await page.goto(url);
-  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000 });
+  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
   return { page, problems };
 }
 
@@ -88,7 +88,7 @@ export const recordedFrames = (page) => page.evaluate(() => window.trullevippTes
 // before is then drawn, since the frame after it takes every waiting event.
 export async function waitFrames(page, count) {
   const start = await frameCount(page);
-  await page.waitForFunction((until) => window.trullevippTestFrames.length >= until, { timeout: 10000 }, start + count);
+  await page.waitForFunction((until) => window.trullevippTestFrames.length >= until, { timeout: 10000, polling: 10 }, start + count);
 }
 
 // Where game pixel (x, y) is drawn on the page, whatever the canvas's scale.
