@@ -9,7 +9,14 @@ ensure_packages "${game_packages[@]}" libgtest-dev fonts-dejavu-core \
     xvfb libx11-dev libxtst-dev libxdamage-dev
 # The Debian package, its desktop files and the hardening: built and checked by the packaging.* tests.
 ensure_packages dpkg-dev file devscripts desktop-file-utils appstream xdotool x11-utils
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON
+# The web build, and what plays it in Chromium: the tests labelled browser.
+ensure_packages emscripten chromium
+command -v npm >/dev/null || ensure_packages npm
+scripts/build-web.sh
+(cd tests/web && npm ci --no-audit --no-fund)
+web_build=(-DTRULLEVIPP_WEB_BUILD="$PWD/dist/web")
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON "${web_build[@]}"
 cmake --build build -j"$(nproc)"
 ./lint.sh build
 ctest --test-dir build --output-on-failure

@@ -9,7 +9,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 using Clock = AnimationFramePacer::Clock;
 
 struct Display {
@@ -24,8 +26,8 @@ struct Display {
 std::vector<Clock::time_point> frames_shown(const Display& display) {
     AnimationFramePacer pacer;
     std::vector<Clock::time_point> frames;
-    Clock::time_point now{10s};
-    for (int n = 0; now < Clock::time_point{70s}; ++n) {
+    Clock::time_point now{seconds{10}};
+    for (int n = 0; now < Clock::time_point{seconds{70}}; ++n) {
         now += display.gap(n);
         if (pacer.frame_due(now)) {
             frames.push_back(now);
@@ -34,20 +36,21 @@ std::vector<Clock::time_point> frames_shown(const Display& display) {
     return frames;
 }
 
-Clock::duration hz(double rate) { return std::chrono::duration_cast<Clock::duration>(1s / rate); }
+Clock::duration hz(double rate) { return std::chrono::duration_cast<Clock::duration>(seconds{1} / rate); }
 
 TEST(AnimationFramePacer, HoldsEveryDisplayToSixtyFramesASecond) {
     const std::vector<Display> displays = {
-        {"60 Hz", [](int) { return hz(60); }, 59.99, 16ms},
-        {"59.94 Hz", [](int) { return hz(59.94); }, 59.93, 16ms},
-        {"60.5 Hz", [](int) { return hz(60.5); }, 59.99, 16ms},
-        {"60 Hz, frame times 1.5 ms off either way", [](int n) { return hz(60) + (n % 2 == 0 ? 1500us : -1500us); },
-         59.99, 15ms},
-        {"120 Hz", [](int) { return hz(120); }, 59.99, 16ms},
-        {"144 Hz", [](int) { return hz(144); }, 59.99, 13ms},
-        {"callbacks every 7 ms", [](int) { return 7ms; }, 59.99, 14ms},
-        {"240 Hz", [](int) { return hz(240); }, 59.99, 16ms},
-        {"30 Hz", [](int) { return hz(30); }, 29.99, 33ms},
+        {"60 Hz", [](int) { return hz(60); }, 59.99, milliseconds{16}},
+        {"59.94 Hz", [](int) { return hz(59.94); }, 59.93, milliseconds{16}},
+        {"60.5 Hz", [](int) { return hz(60.5); }, 59.99, milliseconds{16}},
+        {"60 Hz, frame times 1.5 ms off either way",
+         [](int n) { return hz(60) + (n % 2 == 0 ? microseconds{1500} : -microseconds{1500}); }, 59.99,
+         milliseconds{15}},
+        {"120 Hz", [](int) { return hz(120); }, 59.99, milliseconds{16}},
+        {"144 Hz", [](int) { return hz(144); }, 59.99, milliseconds{13}},
+        {"callbacks every 7 ms", [](int) { return milliseconds{7}; }, 59.99, milliseconds{14}},
+        {"240 Hz", [](int) { return hz(240); }, 59.99, milliseconds{16}},
+        {"30 Hz", [](int) { return hz(30); }, 29.99, milliseconds{33}},
     };
     for (const Display& display : displays) {
         SCOPED_TRACE(display.name);
@@ -66,7 +69,7 @@ TEST(AnimationFramePacer, HoldsEveryDisplayToSixtyFramesASecond) {
         const double fps = static_cast<double>(frames.size() - 1) / span.count();
         EXPECT_GE(fps, display.fps_at_least);
         EXPECT_LE(fps, 60.02);
-        Clock::duration shortest = 1h;
+        Clock::duration shortest = std::chrono::hours{1};
         for (std::size_t i = 1; i < frames.size(); ++i) {
             shortest = std::min(shortest, frames[i] - frames[i - 1]);
         }
@@ -77,13 +80,13 @@ TEST(AnimationFramePacer, HoldsEveryDisplayToSixtyFramesASecond) {
 TEST(AnimationFramePacer, AfterAStallNoBurstAndTheScheduleGoesOn) {
     // A hidden tab, say: no callbacks for a while, then 144 Hz again.
     AnimationFramePacer pacer;
-    Clock::time_point now{1s};
+    Clock::time_point now{seconds{1}};
     ASSERT_TRUE(pacer.frame_due(now));
-    now += 5s;
+    now += seconds{5};
     ASSERT_TRUE(pacer.frame_due(now));
     const Clock::time_point after_stall = now;
     std::vector<Clock::time_point> frames;
-    while (now < after_stall + 1s) {
+    while (now < after_stall + seconds{1}) {
         now += hz(144);
         if (pacer.frame_due(now)) {
             frames.push_back(now);
