@@ -11,7 +11,7 @@ export const height = 600;
 export const pointsLine = { top: 10, bottom: 50, right: 360 };
 
 // Runs in the page before its own scripts. SDL hands each finished frame to
-// the canvas with one putImageData; each call is recorded with its time and a
+// the canvas with one putImageData; each call is recorded with its times and a
 // hash of the points line, so a test sees every frame the player would see.
 function recordFrames(line) {
   const frames = [];
@@ -28,7 +28,9 @@ function recordFrames(line) {
           }
         }
       }
-      frames.push({ time: performance.now(), points: hash });
+      // `frame`: the display frame this one belongs to, the time the
+      // browser hands its animation frame callbacks.
+      frames.push({ time: performance.now(), frame: document.timeline.currentTime, points: hash });
     }
     return put.call(this, image, ...rest);
   };

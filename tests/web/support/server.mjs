@@ -3,7 +3,7 @@
 // falls back to a slower compile and warns). With `compress`, it answers like
 // a host that compresses: brotli or gzip, whichever the browser asks for.
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 import { brotliCompressSync, gzipSync } from "node:zlib";
 
@@ -15,7 +15,28 @@ const types = {
   ".txt": "text/plain; charset=utf-8",
 };
 
+// Compressed once per file, as a host that stores them so would: brotli at
+// its best is far slower than a page load.
+const compressedFiles = new Map();
+function compressed(file, encoding, body) {
+  const key = `${encoding} ${file}`;
+  if (!compressedFiles.has(key)) {
+    compressedFiles.set(key, encoding === "br" ? brotliCompressSync(body) : gzipSync(body, { level: 9 }));
+  }
+  return compressedFiles.get(key);
+}
+
 export async function serve(root, { compress = false } = {}) {
+  // Bytes of the files served, and as they went over the wire.
+  const sent = { files: 0, wire: 0 };
+  if (compress) {
+    for (const name of await readdir(root)) {
+      const file = normalize(join(root, name));
+      const body = await readFile(file);
+      compressed(file, "br", body);
+      compressed(file, "gzip", body);
+    }
+  }
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, "http://localhost").pathname;
     const file = normalize(join(root, path === "/" ? "index.html" : path));
@@ -31,20 +52,21 @@ export async function serve(root, { compress = false } = {}) {
       return;
     }
     const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" };
+    sent.files += body.length;
     const accepted = request.headers["accept-encoding"] ?? "";
-    if (compress && /\bbr\b/.test(accepted)) {
-      body = brotliCompressSync(body);
-      headers["Content-Encoding"] = "br";
-    } else if (compress && /\bgzip\b/.test(accepted)) {
-      body = gzipSync(body, { level: 9 });
-      headers["Content-Encoding"] = "gzip";
+    const encoding = compress && (/\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null);
+    if (encoding) {
+      body = compressed(file, encoding, body);
+      headers["Content-Encoding"] = encoding;
     }
     headers["Content-Length"] = body.length;
+    sent.wire += body.length;
     response.writeHead(200, headers).end(body);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    sent,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
