@@ -62,7 +62,7 @@ row 'exit status after SIGTERM' exit_status '0'
 # frames come from the browser, so the X11 figures above do not apply.
 ensure_packages emscripten chromium
 command -v npm >/dev/null || ensure_packages npm
-scripts/build-web.sh 2>/dev/null
+scripts/build-web.sh >/dev/null 2>&1 || { echo "bench: scripts/build-web.sh failed" >&2; exit 1; }
 [[ -d tests/web/node_modules ]] || (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 declare -A web
 while read -r name value; do
