@@ -18,7 +18,14 @@ ensure_packages dpkg-dev file devscripts desktop-file-utils appstream xdotool x1
 ensure_packages lintian sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri
 scripts/test-user.sh
 # ---
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON
+# The web build, and what plays it in Chromium: the tests labelled browser.
+ensure_packages emscripten chromium
+command -v npm >/dev/null || ensure_packages npm
+scripts/build-web.sh
+(cd tests/web && npm ci --no-audit --no-fund)
+web_build=(-DTRULLEVIPP_WEB_BUILD="$PWD/dist/web")
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON "${web_build[@]}"
 cmake --build build -j"$(nproc)"
 ./lint.sh build
 ctest --test-dir build --output-on-failure

@@ -57,3 +57,32 @@ row 'resident memory at the end (MB)' rss_mb 'under 20'
 row 'resident memory at its peak (MB)' rss_peak_mb ''
 row 'start to first frame on the screen (ms)' first_frame_ms 'within 100'
 row 'exit status after SIGTERM' exit_status '0'
+
+# The web build in Debian's headless Chromium, in a table of its own: its
+# frames come from the browser, so the X11 figures above do not apply.
+ensure_packages emscripten chromium
+command -v npm >/dev/null || ensure_packages npm
+scripts/build-web.sh >/dev/null 2>&1 || { echo "bench: scripts/build-web.sh failed" >&2; exit 1; }
+[[ -d tests/web/node_modules ]] || (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+declare -A web
+while read -r name value; do
+    web[$name]=$value
+done < <(node bench/browser.mjs dist/web "$seconds")
+web_row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "${web[own.$2]}" "${web[unlimited.$2]}" "${web[fast.$2]}" "$3"; }
+echo
+echo "Chromium $(chromium --version 2>/dev/null | awk '{print $2}'), headless, software rendering, served from localhost with brotli"
+echo
+echo '| figure | the browser'"'"'s own animation frames | frame rate limit and vsync off | a faster display: animation frames every 7 ms | target |'
+echo '|---|---|---|---|---|'
+web_row 'frames per second' frames_per_second '59.9 to 60.0'
+printf '| frame gaps: 1st pct / median / 99th (ms) | %s / %s / %s | %s / %s / %s | %s / %s / %s | |\n' \
+    "${web[own.gap_p1_ms]}" "${web[own.gap_median_ms]}" "${web[own.gap_p99_ms]}" \
+    "${web[unlimited.gap_p1_ms]}" "${web[unlimited.gap_median_ms]}" "${web[unlimited.gap_p99_ms]}" \
+    "${web[fast.gap_p1_ms]}" "${web[fast.gap_median_ms]}" "${web[fast.gap_p99_ms]}"
+web_row 'shortest frame gap (ms)' gap_min_ms 'not under 15'
+web_row 'frame gaps under 15 ms' gaps_under_15_ms '0'
+web_row 'longest frame gap (ms)' gap_max_ms ''
+web_row 'CPU of all the browser'"'"'s processes, % of one core' cpu_share_percent ''
+web_row 'navigation to first frame (ms)' first_frame_ms 'within 500'
+web_row 'fetched, as served (KB)' fetched_kb ''
+web_row 'fetched, compressed (KB)' fetched_compressed_kb 'within 1024'

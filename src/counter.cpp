@@ -8,7 +8,8 @@ std::string to_decimal(Counter value) {
         digits.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
         value /= 10;
     } while (value != 0);
-    std::ranges::reverse(digits);
+    // Not std::ranges: the libc++ of Debian's emscripten lacks its algorithms.
+    std::reverse(digits.begin(), digits.end());
     return digits;
 }
 

@@ -1,0 +1,13 @@
+// A page sees no installed fonts: the game brings Comic Neue along, preloaded
+// into the virtual file system at a path of its own.
+#include "font_lookup.hpp"
+
+#include <array>
+
+#include "font_paths.hpp"
+
+std::optional<FontFace> find_game_font() {
+    // The same path as the --preload-file in CMakeLists.txt.
+    const std::array<FontFace, 1> bundled{{{"/fonts/ComicNeue-Regular.otf", "Comic Neue"}}};
+    return first_existing(bundled);
+}

@@ -1,0 +1,193 @@
+// The game's page as a test sees it: opened with its frames recorded, pressed
+// at game pixels wherever the canvas is drawn, and read back pixel for pixel.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export const width = 800;
+export const height = 600;
+// The line "poäng: ..." and nothing else: its rows, left of the click target.
+export const pointsLine = { top: 10, bottom: 50, right: 360 };
+
+// Runs in the page before its own scripts. SDL hands each finished frame to
+// the canvas with one putImageData; each call is recorded with its times and a
+// hash of the points line, so a test sees every frame the player would see.
+function recordFrames(line) {
+  const frames = [];
+  window.trullevippTestFrames = frames;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (this.canvas.id === "canvas") {
+      let hash = 0x811c9dc5;
+      for (let y = line.top; y < line.bottom; ++y) {
+        for (let x = 0; x < line.right; ++x) {
+          const at = (y * image.width + x) * 4;
+          for (let c = 0; c < 3; ++c) {
+            hash = Math.imul(hash ^ image.data[at + c], 0x01000193) >>> 0;
+          }
+        }
+      }
+      // `frame`: the display frame this one belongs to, the time the
+      // browser hands its animation frame callbacks.
+      frames.push({ time: performance.now(), frame: document.timeline.currentTime, points: hash });
+    }
+    return put.call(this, image, ...rest);
+  };
+}
+
+// The same hash over an RGB frame in memory.
+export function pointsHash(rgb) {
+  let hash = 0x811c9dc5;
+  for (let y = pointsLine.top; y < pointsLine.bottom; ++y) {
+    for (let x = 0; x < pointsLine.right; ++x) {
+      const at = (y * width + x) * 3;
+      for (let c = 0; c < 3; ++c) {
+        hash = Math.imul(hash ^ rgb[at + c], 0x01000193) >>> 0;
+      }
+    }
+  }
+  return hash;
+}
+
+// Errors and warnings in the console, failed scripts and failed requests.
+function collectProblems(page) {
+  const problems = [];
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warn" || message.type() === "warning") {
+      problems.push(`console ${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
+  page.on("response", (response) => {
+    if (response.status() >= 400) {
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    }
+  });
+  return problems;
+}
+
+// Opens the page; `beforeLoad` scripts run in it before its own. Resolves
+// once the game has shown its first frame.
+export async function openGame(browser, url, { viewport = { width: 1000, height: 700 }, beforeLoad = [] } = {}) {
+  const page = await browser.newPage();
+  const problems = collectProblems(page);
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(recordFrames, pointsLine);
+  for (const script of beforeLoad) {
+    await page.evaluateOnNewDocument(script);
+  }
+  await page.goto(url);
+  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
+  return { page, problems };
+}
+
+export const frameCount = (page) => page.evaluate(() => window.trullevippTestFrames.length);
+export const recordedFrames = (page) => page.evaluate(() => window.trullevippTestFrames);
+
+// Waits until `count` more frames have reached the canvas: a press made
+// before is then drawn, since the frame after it takes every waiting event.
+export async function waitFrames(page, count) {
+  const start = await frameCount(page);
+  await page.waitForFunction((until) => window.trullevippTestFrames.length >= until, { timeout: 10000, polling: 10 }, start + count);
+}
+
+// Where game pixel (x, y) is drawn on the page, whatever the canvas's scale.
+export async function pagePoint(page, x, y) {
+  const box = await page.evaluate(() => {
+    const rect = document.getElementById("canvas").getBoundingClientRect();
+    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
+  });
+  return { x: box.left + (x * box.width) / width, y: box.top + (y * box.height) / height };
+}
+
+export async function press(page, x, y, button = "left") {
+  const at = await pagePoint(page, x, y);
+  await page.mouse.click(at.x, at.y, { button });
+}
+
+// The canvas as the player sees it, RGB, row by row.
+export async function readCanvas(page) {
+  const base64 = await page.evaluate(() => {
+    // Copied to a canvas of the test's own, made for reading back: repeated
+    // reads of the game's canvas itself make Chromium warn in the console.
+    const canvas = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext("2d", { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
+    const rgb = new Uint8Array((rgba.length / 4) * 3);
+    for (let from = 0, to = 0; from < rgba.length; from += 4, to += 3) {
+      rgb[to] = rgba[from];
+      rgb[to + 1] = rgba[from + 1];
+      rgb[to + 2] = rgba[from + 2];
+    }
+    let text = "";
+    for (let at = 0; at < rgb.length; at += 0x8000) {
+      text += String.fromCharCode(...rgb.subarray(at, at + 0x8000));
+    }
+    return btoa(text);
+  });
+  return Buffer.from(base64, "base64");
+}
+
+const composed = new Map();
+const scratch = mkdtempSync(join(tmpdir(), "trullevipp-frames-"));
+process.on("exit", () => rmSync(scratch, { recursive: true, force: true }));
+
+// The frame the Linux build composes for these counters with the same font,
+// by default in the browser's surface layout (BGR888); "rgb888" is the X11
+// window's, whose text SDL blends with MMX, rounding differently.
+export function expectedFrame(points, perClick, autoClick, layout = "bgr888") {
+  const key = `${layout} ${points} ${perClick} ${autoClick}`;
+  if (!composed.has(key)) {
+    const file = join(scratch, `${layout}-${points}-${perClick}-${autoClick}.ppm`);
+    execFileSync(process.env.TRULLEVIPP_COMPOSE_FRAME, [
+      layout,
+      process.env.TRULLEVIPP_WEB_FONT,
+      file,
+      String(points),
+      String(perClick),
+      String(autoClick),
+    ]);
+    const ppm = readFileSync(file);
+    const header = `P6\n${width} ${height}\n255\n`;
+    if (ppm.subarray(0, header.length).toString("latin1") !== header) {
+      throw new Error(`unexpected header in ${file}`);
+    }
+    composed.set(key, ppm.subarray(header.length));
+  }
+  return composed.get(key);
+}
+
+// Empty when equal, else how many pixels differ and the first of them.
+export function differences(actual, expected) {
+  if (actual.length !== expected.length) {
+    return `${actual.length / 3} pixels, expected ${expected.length / 3}`;
+  }
+  let count = 0;
+  let first = "";
+  for (let at = 0; at < actual.length; at += 3) {
+    if (actual[at] !== expected[at] || actual[at + 1] !== expected[at + 1] || actual[at + 2] !== expected[at + 2]) {
+      if (count === 0) {
+        const pixel = at / 3;
+        first = `first at (${pixel % width}, ${Math.floor(pixel / width)}): ` +
+          `(${actual.subarray(at, at + 3).join(", ")}), expected (${expected.subarray(at, at + 3).join(", ")})`;
+      }
+      ++count;
+    }
+  }
+  return count === 0 ? "" : `${count} pixels differ, ${first}`;
+}
+
+// The canvas, two frames on, must be the Linux build's frame for these counters.
+export async function expectCounters(page, [points, perClick, autoClick]) {
+  await waitFrames(page, 2);
+  const found = differences(await readCanvas(page), expectedFrame(points, perClick, autoClick));
+  if (found) {
+    throw new Error(`canvas is not the frame for points ${points}, per click ${perClick}, auto ${autoClick}: ${found}`);
+  }
+}

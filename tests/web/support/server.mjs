@@ -1,0 +1,72 @@
+// Serves a built dist/web on localhost at a port the system picks, with the
+// types a static host would give (application/wasm above all, or the browser
+// falls back to a slower compile and warns). With `compress`, it answers like
+// a host that compresses: brotli or gzip, whichever the browser asks for.
+import { createServer } from "node:http";
+import { readFile, readdir } from "node:fs/promises";
+import { extname, join, normalize } from "node:path";
+import { brotliCompressSync, gzipSync } from "node:zlib";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+// Compressed once per file, as a host that stores them so would: brotli at
+// its best is far slower than a page load.
+const compressedFiles = new Map();
+function compressed(file, encoding, body) {
+  const key = `${encoding} ${file}`;
+  if (!compressedFiles.has(key)) {
+    compressedFiles.set(key, encoding === "br" ? brotliCompressSync(body) : gzipSync(body, { level: 9 }));
+  }
+  return compressedFiles.get(key);
+}
+
+export async function serve(root, { compress = false } = {}) {
+  // Bytes of the files served, and as they went over the wire.
+  const sent = { files: 0, wire: 0 };
+  if (compress) {
+    for (const name of await readdir(root)) {
+      const file = normalize(join(root, name));
+      const body = await readFile(file);
+      compressed(file, "br", body);
+      compressed(file, "gzip", body);
+    }
+  }
+  const server = createServer(async (request, response) => {
+    const path = new URL(request.url, "http://localhost").pathname;
+    const file = normalize(join(root, path === "/" ? "index.html" : path));
+    if (!file.startsWith(normalize(root))) {
+      response.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" };
+    sent.files += body.length;
+    const accepted = request.headers["accept-encoding"] ?? "";
+    const encoding = compress && (/\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null);
+    if (encoding) {
+      body = compressed(file, encoding, body);
+      headers["Content-Encoding"] = encoding;
+    }
+    headers["Content-Length"] = body.length;
+    sent.wire += body.length;
+    response.writeHead(200, headers).end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    sent,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
