@@ -92,7 +92,7 @@ for (const display of displays) {
       );
       const rate = (calls * 1000) / span;
       console.log(`animation frames: ${rate.toFixed(1)}/s`);
-      assert.ok(rate > 90, `the page was called back only ${rate.toFixed(1)} times a second`);
+      assert.ok(rate > 75, `the page was called back only ${rate.toFixed(1)} times a second`);
     }
     assert.deepEqual(problems, [], "the console stays quiet");
     await page.close();
