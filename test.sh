@@ -9,7 +9,11 @@ ensure_packages "${game_packages[@]}" libgtest-dev fonts-dejavu-core \
     xvfb libx11-dev libxtst-dev libxdamage-dev
 # The Debian package, its desktop files and the hardening: built and checked by the packaging.* tests.
 ensure_packages dpkg-dev file devscripts desktop-file-utils appstream xdotool x11-utils
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON
+# The Windows release, cross-built with MinGW-w64, and Wine to test it with: the tests labelled wine.
+ensure_packages g++-mingw-w64-x86-64-posix nsis zip unzip wine wine64
+scripts/build-windows.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON \
+    -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows"
 cmake --build build -j"$(nproc)"
 ./lint.sh build
 ctest --test-dir build --output-on-failure

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "run_program.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,11 +47,7 @@ GameProcess::GameProcess(const Variables& environment, const std::vector<std::st
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     }
     if (pid_ == 0) {
-        std::vector<char*> arguments;
-        for (const std::string& word : command) {
-            arguments.push_back(const_cast<char*>(word.c_str()));
-        }
-        arguments.push_back(nullptr);
+        std::vector<char*> arguments = exec_arguments(command);
         for (const auto& [name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }

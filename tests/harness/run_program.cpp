@@ -4,11 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+std::vector<char*> exec_arguments(const std::vector<std::string>& words) {
+    std::vector<char*> arguments(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), arguments.begin(),
+                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
+    return arguments;
+}
 
 int run_program(const std::vector<std::string>& arguments, const GameProcess::Variables& environment,
                 std::string* output) {
@@ -20,11 +28,7 @@ int run_program(const std::vector<std::string>& arguments, const GameProcess::Va
     if (fd < 0) {
         throw std::runtime_error("no temporary file");
     }
-    std::vector<char*> argv;
-    for (const std::string& word : arguments) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = exec_arguments(arguments);
     const pid_t pid = fork();
     if (pid < 0) {
         close(fd);
