@@ -1,7 +1,9 @@
 // The real game, idle in a real window on an X server of its own, watched from
 // outside: every frame it puts on the screen is reported by the server's DAMAGE
 // extension; its CPU time and memory are read from the kernel. Prints one
-// "name value" line per figure.
+// "name value" line per figure. Given the Windows build's .exe as well, it
+// runs that under Wine, in a prefix of its own with Comic Neue installed, and
+// counts the CPU time of Wine's server with the game's.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -12,11 +14,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "figures.hpp"
+#include "harness/desktop.hpp"
 #include "harness/game_process.hpp"
+#include "harness/wine_prefix.hpp"
 #include "harness/x_window.hpp"
 #include "harness/xvfb.hpp"
 
@@ -26,26 +36,35 @@ namespace {
 constexpr auto start_up = std::chrono::seconds{1};
 
 // The game's top-level window as the server's structure reports say: SDL may
-// replace its first window by another (it does so for OpenGL), and drawing
-// reported while no game window is mapped is the root's own repaint.
+// replace its first window by another (it does so for OpenGL), Wine may make
+// it at another size first and then give it the game's, and drawing reported
+// while no game window is mapped is the root's own repaint.
 struct GameWindow {
     Window id = None;
     XRectangle area{};
     bool mapped = false;
+    std::set<Window> mapped_windows;
 
     void follow(const XEvent& event) {
         if (event.type == CreateNotify && event.xcreatewindow.width == 800 && event.xcreatewindow.height == 600) {
             id = event.xcreatewindow.window;
             area = {static_cast<short>(event.xcreatewindow.x), static_cast<short>(event.xcreatewindow.y), 800, 600};
             mapped = false;
-        } else if (event.type == MapNotify && event.xmap.window == id) {
-            mapped = true;
-        } else if ((event.type == UnmapNotify && event.xunmap.window == id) ||
-                   (event.type == DestroyNotify && event.xdestroywindow.window == id)) {
-            mapped = false;
-        } else if (event.type == ConfigureNotify && event.xconfigure.window == id) {
-            area.x = static_cast<short>(event.xconfigure.x);
-            area.y = static_cast<short>(event.xconfigure.y);
+        } else if (event.type == MapNotify) {
+            mapped_windows.insert(event.xmap.window);
+            mapped = mapped || event.xmap.window == id;
+        } else if (event.type == UnmapNotify || event.type == DestroyNotify) {
+            const Window gone = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+            mapped_windows.erase(gone);
+            mapped = mapped && gone != id;
+        } else if (event.type == ConfigureNotify &&
+                   (event.xconfigure.window == id ||
+                    (event.xconfigure.width == 800 && event.xconfigure.height == 600))) {
+            id = event.xconfigure.window;
+            area = {static_cast<short>(event.xconfigure.x), static_cast<short>(event.xconfigure.y),
+                    static_cast<unsigned short>(event.xconfigure.width),
+                    static_cast<unsigned short>(event.xconfigure.height)};
+            mapped = mapped_windows.count(id) == 1;
         }
     }
 
@@ -74,9 +93,30 @@ struct Run {
     bool watched_in_real_time = false;
 };
 
+// The Wine server of this prefix: the process whose environment names it.
+std::optional<pid_t> wineserver_of(const WinePrefix& wine) {
+    const std::string wanted = "WINEPREFIX=" + wine.environment().front().second;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream name(entry.path() / "comm");
+        std::string comm;
+        std::getline(name, comm);
+        if (comm.rfind("wineserver", 0) != 0) {
+            continue;
+        }
+        std::ifstream environ(entry.path() / "environ");
+        std::ostringstream read;
+        read << environ.rdbuf();
+        const std::string variables = read.str();
+        if (variables.find(wanted + '\0') != std::string::npos) {
+            return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        }
+    }
+    return std::nullopt;
+}
+
 // Starts the game on the server and follows its frames until `seconds` after
-// start-up; false when it showed none.
-bool watch(const Xvfb& xvfb, double seconds, Run& run) {
+// start-up; false when it showed none. With `wine`, the Windows game in it.
+bool watch(const Xvfb& xvfb, double seconds, Run& run, const WinePrefix* wine, const std::string& windows_game) {
     const DisplayPtr display = open_display(xvfb.display());
     int damage_event = 0;
     int damage_error = 0;
@@ -94,8 +134,20 @@ bool watch(const Xvfb& xvfb, double seconds, Run& run) {
         XNextEvent(display.get(), &event); // the screen as it was before the game
     }
 
+    GameProcess::Variables environment{{"DISPLAY", xvfb.display()}};
+    std::vector<std::string> command{built_game()};
+    if (wine != nullptr) {
+        wine->wait_until_idle(); // the game's session starts with the game, as a player's does
+        const auto variables = wine->environment();
+        environment.insert(environment.end(), variables.begin(), variables.end());
+        command = {"wine", windows_game};
+    }
     const Clock::time_point launched = Clock::now();
-    GameProcess game({{"DISPLAY", xvfb.display()}}, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"});
+    GameProcess game(environment, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, command);
+    std::optional<pid_t> wineserver;
+    const auto cpu_of_game = [&] {
+        return cpu_time(game.pid()) + (wineserver ? cpu_time(*wineserver) : Clock::duration::zero());
+    };
     // The watcher's own wake-ups should not add to the gaps it measures. Set
     // after the start, so that the game does not inherit it.
     const sched_param realtime{sched_get_priority_min(SCHED_FIFO)};
@@ -126,10 +178,13 @@ bool watch(const Xvfb& xvfb, double seconds, Run& run) {
         if (!first_frame) {
             first_frame = now;
             run.first_frame = now - launched;
+            if (wine != nullptr) {
+                wineserver = wineserver_of(*wine);
+            }
         } else if (now >= *first_frame + start_up) {
             run.frames.push_back(now);
             run.server_times.push_back(report.timestamp);
-            const Sample sample{now, cpu_time(game.pid()), cpu_time(xvfb.pid())};
+            const Sample sample{now, cpu_of_game(), cpu_time(xvfb.pid())};
             if (run.frames.size() == 1) {
                 run.from = sample;
             } else {
@@ -140,7 +195,12 @@ bool watch(const Xvfb& xvfb, double seconds, Run& run) {
     run.rss_mb = status_mb(game.pid(), "VmRSS");
     run.rss_peak_mb = status_mb(game.pid(), "VmHWM");
     XDamageDestroy(display.get(), damage);
-    game.send(SIGTERM);
+    if (wine != nullptr) {
+        // A Windows program is ended through its window, as the player does.
+        request_close(*display, window.id);
+    } else {
+        game.send(SIGTERM);
+    }
     run.exit_status = game.exit_status();
     return run.frames.size() >= 3;
 }
@@ -181,10 +241,16 @@ void print(const Run& run) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const std::string windows_game = argc > 2 ? argv[2] : "";
     try {
+        std::unique_ptr<WinePrefix> wine;
+        if (!windows_game.empty()) {
+            wine = std::make_unique<WinePrefix>();
+            wine->install_font("/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf", "Comic Neue (OpenType)");
+        }
         const Xvfb xvfb;
         Run run;
-        if (!watch(xvfb, seconds, run)) {
+        if (!watch(xvfb, seconds, run, wine.get(), windows_game)) {
             std::fprintf(stderr, "idle_window: too few frames to measure\n");
             return 1;
         }

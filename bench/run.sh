@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real game idle in a real window under Xvfb, once on the path it
-# presents with (the window surface over X11 shared memory) and once with SDL's
-# OpenGL path forced on, and prints the figures next to their targets.
+# presents with (the window surface over X11 shared memory), once with SDL's
+# OpenGL path forced on, and once the Windows build under Wine, and prints the
+# figures next to their targets.
 # Usage: bench/run.sh [seconds per run, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,17 +31,29 @@ measure() {
 measure shm
 measure gl SDL_FRAMEBUFFER_ACCELERATION=opengl
 
-row() { printf '| %s | %s | %s | %s |\n' "$1" "${figure[shm.$2]}" "${figure[gl.$2]}" "$3"; }
+# The Windows build under Wine, watched the same way; its CPU time is the
+# game's process and Wine's server together. The frame's own cost is measured
+# on Linux only.
+ensure_packages wine wine64
+scripts/build-windows.sh >/dev/null
+while read -r name value; do
+    figure[wine.$name]=$value
+done < <(./build-bench/bench/trullevipp_bench_idle "$seconds" "$PWD/dist/windows/trullevipp.exe")
+
+row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "${figure[shm.$2]}" "${figure[gl.$2]}" "${figure[wine.$2]:-}" "$3"; }
 gaps() {
-    printf '| frame gaps after start-up: 1st pct / median / 99th (ms) | %s / %s / %s | %s / %s / %s | |\n' \
-        "${figure[shm.gap_p1_ms]}" "${figure[shm.gap_median_ms]}" "${figure[shm.gap_p99_ms]}" \
-        "${figure[gl.gap_p1_ms]}" "${figure[gl.gap_median_ms]}" "${figure[gl.gap_p99_ms]}"
+    local path line='| frame gaps after start-up: 1st pct / median / 99th (ms) |'
+    for path in shm gl wine; do
+        line+=" ${figure[$path.gap_p1_ms]} / ${figure[$path.gap_median_ms]} / ${figure[$path.gap_p99_ms]} |"
+    done
+    echo "$line |"
 }
 
 echo "$(date +%F), $(nproc) cores $(uname -m), $(. /etc/os-release && echo "$PRETTY_NAME"), Xvfb; ${seconds} s per run"
 echo
-echo '| figure | window surface over X11 shared memory (the game'"'"'s choice) | OpenGL forced on | target |'
-echo '|---|---|---|---|'
+echo '| figure | window surface over X11 shared memory (the game'"'"'s choice) | OpenGL forced on |' \
+    "Windows build under $(wine --version 2>/dev/null) | target |"
+echo '|---|---|---|---|---|'
 row 'frames per second' frames_per_second '59.9 to 60.0'
 gaps
 row 'shortest frame gap after start-up (ms)' gap_min_ms 'not under 15'
@@ -56,7 +69,7 @@ row 'X server CPU, % of one core' server_cpu_share_percent ''
 row 'resident memory at the end (MB)' rss_mb 'under 20'
 row 'resident memory at its peak (MB)' rss_peak_mb ''
 row 'start to first frame on the screen (ms)' first_frame_ms 'within 100'
-row 'exit status after SIGTERM' exit_status '0'
+row 'exit status after SIGTERM (Windows: the close button)' exit_status '0'
 
 # The web build in Debian's headless Chromium, in a table of its own: its
 # frames come from the browser, so the X11 figures above do not apply.

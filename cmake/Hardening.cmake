@@ -24,5 +24,12 @@ if(TRULLEVIPP_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 
   if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
     target_link_options(trullevipp_hardening INTERFACE LINKER:-z,relro LINKER:-z,now)
+  elseif(WIN32)
+    # MinGW-w64's C library has neither the stack protector's guard nor the
+    # fortified functions; GCC's libssp has both, and linked statically it
+    # costs no DLL. The PE counterparts of PIE: a relocatable image at a
+    # random (high) address, and data that cannot run.
+    target_link_options(trullevipp_hardening INTERFACE
+      -fstack-protector-strong LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
   endif()
 endif()

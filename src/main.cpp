@@ -6,7 +6,8 @@
 #include "platform/failure_report.hpp"
 #include "platform/frame_loop.hpp"
 
-int main() {
+// SDL's main on Windows takes the arguments; the game reads none.
+int main(int /*argc*/, char* /*argv*/[]) {
     try {
         run_frames(std::make_unique<App>());
     } catch (const std::exception& error) {

@@ -32,12 +32,15 @@ TEST(DesktopWindow, IsTitledTrullevippFixedAt800x600WithABlackIcon) {
     EXPECT_EQ(limits->max_width, 800);
     EXPECT_EQ(limits->max_height, 600);
 
+    // Windows scales a window's icon to its own icon size before any desktop sees it.
+    const unsigned long icon_width = windows_game() ? 32 : 800;
+    const unsigned long icon_height = windows_game() ? 32 : 600;
     const auto all_icons = icons(display, window);
     ASSERT_EQ(all_icons.size(), 1U);
     const Icon& icon = all_icons.front();
-    EXPECT_EQ(icon.width, 800U);
-    EXPECT_EQ(icon.height, 600U);
-    ASSERT_EQ(icon.argb.size(), 800U * 600U);
+    EXPECT_EQ(icon.width, icon_width);
+    EXPECT_EQ(icon.height, icon_height);
+    ASSERT_EQ(icon.argb.size(), icon_width * icon_height);
     const auto not_black = std::find_if(icon.argb.begin(), icon.argb.end(),
                                         [](unsigned long pixel) { return (pixel & 0xFFFFFFFFUL) != 0xFF000000UL; });
     if (not_black != icon.argb.end()) {
@@ -49,6 +52,7 @@ TEST(DesktopWindow, IsTitledTrullevippFixedAt800x600WithABlackIcon) {
 struct Ending {
     const char* name;
     void (*ask)(GameOnScreen& screen);
+    bool unix_signal;
 };
 
 const Ending endings[] = {
@@ -56,13 +60,17 @@ const Ending endings[] = {
      [](GameOnScreen& screen) {
          ASSERT_TRUE(takes_close_requests(screen.display(), screen.window()));
          request_close(screen.display(), screen.window());
-     }},
-    {"SIGTERM", [](GameOnScreen& screen) { screen.game().send(SIGTERM); }},
-    {"SIGINT", [](GameOnScreen& screen) { screen.game().send(SIGINT); }},
+     },
+     false},
+    {"SIGTERM", [](GameOnScreen& screen) { screen.game().send(SIGTERM); }, true},
+    {"SIGINT", [](GameOnScreen& screen) { screen.game().send(SIGINT); }, true},
 };
 
 TEST(DesktopWindow, EndsWithStatusZeroAndPrintsNothing) {
     for (const Ending& ending : endings) {
+        if (ending.unix_signal && windows_game()) {
+            continue; // a Windows program is closed through its window, never by a Unix signal
+        }
         GameOnScreen screen;
         ending.ask(screen);
         EXPECT_EQ(screen.game().exit_status(), 0) << "after " << ending.name;

@@ -3,33 +3,26 @@
 #include <stdexcept>
 #include <thread>
 
-#include "font_lookup.hpp"
 #include "sdl_test_support.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string game_font_file() {
-    const auto face = find_game_font();
-    if (!face) {
-        throw std::runtime_error("no font installed for the game");
-    }
-    return face->file;
-}
-
 } // namespace
 
-GameOnScreen::GameOnScreen(const GameProcess::Variables& environment)
-    : game_(
+GameOnScreen::GameOnScreen(const GameProcess::Variables& environment, GameLaunch launch)
+    : launch_(std::move(launch)),
+      game_(
           [&] {
               GameProcess::Variables variables{{"DISPLAY", xvfb_.display()}};
+              const auto wine = launch_.environment_to_start();
+              variables.insert(variables.end(), wine.begin(), wine.end());
               variables.insert(variables.end(), environment.begin(), environment.end());
               return variables;
           }(),
-          {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}),
-      display_(open_display(xvfb_.display())),
-      font_file_(game_font_file()) {
+          {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, launch_.command()),
+      display_(open_display(xvfb_.display())) {
     const auto found = wait_for_window_of(*display_, game_.pid(), 20s);
     if (!found) {
         throw std::runtime_error("the game's window did not show up; it printed: " + game_.output());
@@ -43,7 +36,7 @@ GameOnScreen::GameOnScreen(const GameProcess::Variables& environment)
 
 SurfacePtr GameOnScreen::expected(const std::string& points, const std::string& per_click,
                                   const std::string& auto_click) const {
-    return compose(game_frame(points, per_click, auto_click), font_file_, SDL_PIXELFORMAT_RGB888);
+    return compose(game_frame(points, per_click, auto_click), launch_.font_file(), SDL_PIXELFORMAT_RGB888);
 }
 
 std::string GameOnScreen::wait_until_shows(const std::string& points, const std::string& per_click,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "game_launch.hpp"
 #include "harness/game_process.hpp"
 #include "harness/x_window.hpp"
 #include "harness/xvfb.hpp"
@@ -15,7 +16,7 @@
 class GameOnScreen {
 public:
     // Throws when the window or its first frame does not show up.
-    explicit GameOnScreen(const GameProcess::Variables& environment = {});
+    explicit GameOnScreen(const GameProcess::Variables& environment = {}, GameLaunch launch = default_launch());
     GameOnScreen(const GameOnScreen&) = delete;
     GameOnScreen& operator=(const GameOnScreen&) = delete;
 
@@ -35,9 +36,9 @@ public:
 
 private:
     Xvfb xvfb_;
+    GameLaunch launch_;
     TtfLibrary ttf_; // for composing expected frames
     GameProcess game_;
     DisplayPtr display_;
     Window window_ = 0;
-    std::string font_file_;
 };

@@ -13,6 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include "run_program.hpp"
 
 namespace {
 
@@ -29,7 +32,13 @@ std::atomic<int> started{0};
 
 } // namespace
 
+const char* built_game() { return TRULLEVIPP_BINARY; }
+
 GameProcess::GameProcess(const Variables& environment, const std::vector<std::string>& unset)
+    : GameProcess(environment, unset, {built_game()}) {}
+
+GameProcess::GameProcess(const Variables& environment, const std::vector<std::string>& unset,
+                         const std::vector<std::string>& command)
     : output_(std::filesystem::temp_directory_path() /
               ("trullevipp-output-" + std::to_string(getpid()) + "-" + std::to_string(started++))),
       pid_(fork()) {
@@ -38,6 +47,7 @@ GameProcess::GameProcess(const Variables& environment, const std::vector<std::st
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     }
     if (pid_ == 0) {
+        std::vector<char*> arguments = exec_arguments(command);
         for (const auto& [name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }
@@ -59,7 +69,7 @@ GameProcess::GameProcess(const Variables& environment, const std::vector<std::st
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
         dup2(no_input, STDIN_FILENO);
-        execl(TRULLEVIPP_BINARY, "trullevipp", static_cast<char*>(nullptr));
+        execvp(arguments.front(), arguments.data());
         _exit(127);
     }
 }

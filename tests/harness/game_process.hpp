@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+// The Linux game built beside the tests.
+const char* built_game();
+
 // The built game started as a process, with an environment of the caller's
 // choosing; all it prints goes to one file. Killed if still running at the end.
 class GameProcess {
@@ -15,6 +18,10 @@ public:
     using Variables = std::vector<std::pair<std::string, std::string>>;
 
     explicit GameProcess(const Variables& environment, const std::vector<std::string>& unset = {});
+    // Another program that runs the game, such as Wine with the Windows build;
+    // the first word is looked up in PATH.
+    GameProcess(const Variables& environment, const std::vector<std::string>& unset,
+                const std::vector<std::string>& command);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

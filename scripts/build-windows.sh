@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Windows release, cross-built here with Debian's MinGW-w64: the game, the
+# portable zip and the installer, all in dist/windows/.
+#
+#   scripts/build-windows.sh
+#
+# The libraries come from scripts/third-party.sh (built once from Debian's
+# source packages, then cached); their licence texts are taken from the same
+# sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/ensure-packages.sh
+
+ensure_packages cmake make dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip
+prefix=$(scripts/third-party.sh windows)
+sources="$(dirname "$prefix")/src"
+build=build-windows
+dist=dist/windows
+
+# The unpacked Debian source of the library behind a Linux package.
+source_tree() {
+    dpkg-query -W -f="$sources/\${source:Package}-\${source:Version}" "$1"
+}
+
+licenses="$build/licenses"
+rm -rf "$licenses"
+mkdir -p "$licenses"
+gather() {
+    local name=$1 package=$2 tree
+    tree=$(source_tree "$package")
+    shift 2
+    cp "$tree/debian/copyright" "$licenses/$name-copyright.txt"
+    local file
+    for file in "$@"; do
+        cp "$tree/$file" "$licenses/$name-$(basename "${file%.*}").txt"
+    done
+}
+gather SDL2 libsdl2-2.0-0 LICENSE.txt
+gather SDL2_ttf libsdl2-ttf-2.0-0 LICENSE.txt
+# FreeType is under the FTL or the GPLv2, at the user's choice; the game ships under the FTL.
+gather FreeType libfreetype6 docs/FTL.TXT LICENSE.TXT
+gather HarfBuzz libharfbuzz0b COPYING
+grep -o 'Copyright (C) [0-9]*-[0-9]*' "$(source_tree libfreetype6)/README" | head -1 | sed 's/.*-//' \
+    >"$licenses/FreeType-year.txt"
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTRULLEVIPP_LICENSES="$PWD/$licenses" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+(cd "$build" && cpack >/dev/null)
+
+name=$(cd "$build" && ls trullevipp-*-windows-x86_64.zip)
+rm -rf "$dist"
+mkdir -p "$dist"
+cp "$build/$name" "$build/${name%.zip}-setup.exe" "$dist/"
+# The game as the zip has it, stripped, for running it straight from here.
+unzip -q -j "$dist/$name" "${name%.zip}/trullevipp.exe" -d "$dist"
+ls -l "$dist"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "harness/game_process.hpp"
+
+// The words of a command line as execv() takes them, ending in a null
+// pointer; they point into `words`, which must outlive them.
+std::vector<char*> exec_arguments(const std::vector<std::string>& words);
+
+// Runs a program (looked up in PATH) to its end with these variables added to
+// the environment; its status, or -1 when it did not end normally. What it
+// prints, on either stream, goes to `output` if asked for.
+int run_program(const std::vector<std::string>& arguments, const GameProcess::Variables& environment = {},
+                std::string* output = nullptr);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness/game_process.hpp"
+
+// A Windows machine of its own for one test: a fresh Wine prefix in a
+// temporary folder, with exactly the fonts installed into it. The Linux
+// desktop's fonts stay out of sight. Its Wine processes are ended and the
+// folder removed when this goes.
+class WinePrefix {
+public:
+    // Throws when Wine cannot set the prefix up.
+    WinePrefix();
+    ~WinePrefix();
+    WinePrefix(const WinePrefix&) = delete;
+    WinePrefix& operator=(const WinePrefix&) = delete;
+
+    // What Wine needs in the environment to run in this prefix.
+    [[nodiscard]] GameProcess::Variables environment() const;
+
+    // Runs a Windows program to its end and returns its status; what it
+    // prints goes to `output`. `extra` adds to the environment, e.g. DISPLAY.
+    int run(const std::vector<std::string>& arguments, std::string* output = nullptr,
+            const GameProcess::Variables& extra = {}) const;
+
+    // Returns once every program in the prefix has ended, those a program
+    // left running on its own included.
+    void wait_until_idle() const;
+
+    // As Windows installs a font: the file into the Fonts folder, under
+    // `name` (its own when empty), and its entry, e.g. "Comic Neue (OpenType)",
+    // into the registry.
+    void install_font(const std::filesystem::path& file, const std::string& entry, std::string name = {}) const;
+
+    // The face the system sets its message boxes in, as the display
+    // settings would change it.
+    void set_message_font(const std::string& family) const;
+
+    // The folder that is C: inside.
+    [[nodiscard]] std::filesystem::path drive_c() const { return folder_ / "drive_c"; }
+
+private:
+    std::filesystem::path folder_;
+};
