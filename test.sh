@@ -44,15 +44,16 @@ scripts/build-web.sh
 # Now with the tests of the Windows release and the web build, which need them built.
 cmake -S . -B build -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
 cmake --build build -j"$(nproc)"
-./lint.sh build
 
-# The soak only plays frames on one core; everything else runs beside it.
+# The soak only plays frames, on one core, and checks memory, not time: it
+# runs beside the lint, away from the tests that watch frames go by.
 ctest --test-dir build --output-on-failure -L soak >build/soak.log 2>&1 &
 soak=$!
-ctest --test-dir build --output-on-failure -LE soak
+./lint.sh build
 wait "$soak" || soak_failed=1
 cat build/soak.log
 [[ -z ${soak_failed:-} ]]
+ctest --test-dir build --output-on-failure -LE soak
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTRULLEVIPP_SANITIZE=ON
 cmake --build build-sanitize -j"$(nproc)"
