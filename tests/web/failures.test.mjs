@@ -1,19 +1,9 @@
 // When the game cannot run, the page says so in words, in place of the game.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launch } from "./support/browser.mjs";
-import { serve } from "./support/server.mjs";
+import { test } from "node:test";
+import { servedPage } from "./support/served_page.mjs";
 
-let chromium;
-let server;
-before(async () => {
-  server = await serve(process.env.TRULLEVIPP_WEB_BUILD);
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const served = servedPage();
 
 // [what goes wrong, set-up of the page, what the page must say]
 const cases = [
@@ -26,7 +16,7 @@ const cases = [
 
 for (const [what, setup, message] of cases) {
   test(`the page explains ${what}`, async () => {
-    const page = await chromium.browser.newPage();
+    const page = await served.chromium.browser.newPage();
     if (setup.beforeLoad) {
       await page.evaluateOnNewDocument(setup.beforeLoad);
     }
@@ -42,7 +32,7 @@ for (const [what, setup, message] of cases) {
         await request.continue();
       }
     });
-    await page.goto(server.url);
+    await page.goto(served.server.url);
     await page.waitForFunction(() => document.getElementById("status").className === "failed", { timeout: 20000 });
     const text = await page.$eval("#status", (element) => element.textContent);
     assert.match(text, message);

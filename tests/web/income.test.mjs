@@ -2,10 +2,9 @@
 // shows, and the game shows at most 60 a second, on a 60 Hz display and on a
 // faster one alike. Each frame is watched as it reaches the canvas.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launch } from "./support/browser.mjs";
+import { test } from "node:test";
 import { expectedFrame, frameCount, openGame, pointsHash, press, recordedFrames, waitFrames } from "./support/game.mjs";
-import { serve } from "./support/server.mjs";
+import { servedPage } from "./support/served_page.mjs";
 
 const period = 1000 / 60;
 // A stretch of frames may hold one more than its length in periods: its first
@@ -26,16 +25,7 @@ function fastDisplay() {
   window.cancelAnimationFrame = (id) => clearTimeout(id);
 }
 
-let chromium;
-let server;
-before(async () => {
-  server = await serve(process.env.TRULLEVIPP_WEB_BUILD);
-  chromium = await launch(["--disable-frame-rate-limit", "--disable-gpu-vsync"]);
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const served = servedPage(["--disable-frame-rate-limit", "--disable-gpu-vsync"]);
 
 const displays = [
   { name: "the browser's own animation frames", beforeLoad: [] },
@@ -44,7 +34,9 @@ const displays = [
 
 for (const display of displays) {
   test(`income every 60th frame, at most 60 frames a second: ${display.name}`, async () => {
-    const { page, problems } = await openGame(chromium.browser, server.url, { beforeLoad: display.beforeLoad });
+    const { page, problems } = await openGame(served.chromium.browser, served.server.url, {
+      beforeLoad: display.beforeLoad,
+    });
     // 200 points buy the first automatic income: +1 every 60th frame.
     for (let i = 0; i < 200; ++i) {
       await press(page, 400, 300);

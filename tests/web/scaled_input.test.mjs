@@ -2,21 +2,11 @@
 // proportions and scrolls nothing; on a shrunken canvas presses land where the
 // player sees them, a tap counts once, and no button opens a menu or scrolls.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launch } from "./support/browser.mjs";
+import { test } from "node:test";
 import { expectCounters, openGame, pagePoint, press } from "./support/game.mjs";
-import { serve } from "./support/server.mjs";
+import { servedPage } from "./support/served_page.mjs";
 
-let chromium;
-let server;
-before(async () => {
-  server = await serve(process.env.TRULLEVIPP_WEB_BUILD);
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const served = servedPage();
 
 test("the canvas fits the window, keeps 4:3 and nothing scrolls", async () => {
   // [window, canvas size the player sees]
@@ -27,7 +17,7 @@ test("the canvas fits the window, keeps 4:3 and nothing scrolls", async () => {
     [{ width: 1000, height: 450 }, [600, 450]],
   ];
   for (const [viewport, [width, height]] of cases) {
-    const { page, problems } = await openGame(chromium.browser, server.url, { viewport });
+    const { page, problems } = await openGame(served.chromium.browser, served.server.url, { viewport });
     const seen = await page.evaluate(() => {
       const rect = document.getElementById("canvas").getBoundingClientRect();
       const root = document.scrollingElement;
@@ -49,7 +39,7 @@ test("the canvas fits the window, keeps 4:3 and nothing scrolls", async () => {
 });
 
 test("on a canvas at half size every kind of press lands where it is drawn", async () => {
-  const { page, problems } = await openGame(chromium.browser, server.url, {
+  const { page, problems } = await openGame(served.chromium.browser, served.server.url, {
     viewport: { width: 400, height: 300, hasTouch: true },
   });
   // Whether the page let the browser act on the last menu request and button press.

@@ -2,24 +2,14 @@
 // target, purchases and presses that miss, each frame compared pixel for pixel
 // with the Linux build's own; and not a word in the console meanwhile.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launch } from "./support/browser.mjs";
+import { test } from "node:test";
 import { expectCounters, expectedFrame, openGame, press, readCanvas } from "./support/game.mjs";
-import { serve } from "./support/server.mjs";
+import { servedPage } from "./support/served_page.mjs";
 
 const target = [400, 300];
 const firstUpgrade = [720, 45]; // kost 50, +1 per klick
 
-let chromium;
-let server;
-before(async () => {
-  server = await serve(process.env.TRULLEVIPP_WEB_BUILD);
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const served = servedPage();
 
 async function pressTimes(page, [x, y], times) {
   for (let i = 0; i < times; ++i) {
@@ -28,7 +18,7 @@ async function pressTimes(page, [x, y], times) {
 }
 
 test("a scripted session shows the counters the rules give, in the desktop's pixels", async () => {
-  const { page, problems } = await openGame(chromium.browser, server.url);
+  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
   await expectCounters(page, [0, 1, 0]);
 
   // [what, presses, counters after]
