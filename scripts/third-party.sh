@@ -9,8 +9,8 @@
 # Prints the install prefix to use as CMAKE_PREFIX_PATH. Sources come through
 # apt's own source download, checked against the archive's signatures, with a
 # private apt configuration: the machine's apt set-up is left as it is. Each
-# build is kept in the cache, keyed by the versions, the toolchain and this
-# script, and made only once.
+# build is kept in the cache, keyed by the versions, the toolchain and the
+# recipe below, and made only once.
 #
 # Cache: $TRULLEVIPP_CACHE, else $XDG_CACHE_HOME/trullevipp, else ~/.cache/trullevipp.
 set -euo pipefail
@@ -98,7 +98,36 @@ mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9
 
-key=$( (linked_sources; echo "$target $toolchain_version"; cat "$0" "$repo/cmake/toolchain-mingw64.cmake") | sha256sum | cut -c1-16)
+common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF)
+build() {
+    local name=$1 source=$2
+    shift 2
+    log "building $name for $target"
+    configure -S "$source" -B "$work/$name" "${common[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$work/$name.log" 2>&1 &&
+        cmake --build "$work/$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
+        cmake --install "$work/$name" >>"$work/$name.log" 2>&1 || {
+        tail -40 "$work/$name.log" >&2
+        log "building $name failed"
+        exit 1
+    }
+}
+
+# What is built, and how: only this enters the cache key besides the versions
+# and the toolchain, so editing the rest of this script rebuilds nothing.
+recipe() {
+    # Debian builds FreeType without HarfBuzz, and the game's fonts need neither
+    # compressed nor bitmap-colour glyphs.
+    build freetype "${tree[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    build harfbuzz "${tree[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
+        -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
+    build sdl2 "${tree[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    build sdl2_ttf "${tree[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
+}
+
+key=$( (linked_sources; echo "$target $toolchain_version"; declare -p common; declare -f configure build recipe
+    cat "$repo/cmake/toolchain-mingw64.cmake") | sha256sum | cut -c1-16)
 prefix="$cache/$target-$key"
 if [[ -f $prefix/.complete ]]; then
     echo "$prefix"
@@ -113,30 +142,7 @@ done < <(linked_sources)
 work=$(mktemp -d "$cache/build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"
-common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
-
-build() {
-    local name=$1 source=$2
-    shift 2
-    log "building $name for $target"
-    configure -S "$source" -B "$work/$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 &&
-        cmake --build "$work/$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
-        cmake --install "$work/$name" >>"$work/$name.log" 2>&1 || {
-        tail -40 "$work/$name.log" >&2
-        log "building $name failed"
-        exit 1
-    }
-}
-
-# Debian builds FreeType without HarfBuzz, and the game's fonts need neither
-# compressed nor bitmap-colour glyphs.
-build freetype "${tree[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build harfbuzz "${tree[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
-    -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
-build sdl2 "${tree[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build sdl2_ttf "${tree[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
+recipe
 
 touch "$prefix/.complete"
 echo "$prefix"
