@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/window_system.hpp"
+#include "window_system.hpp"
 
 StartupError sdl_failure(const std::string& what) { return StartupError(what + ": " + SDL_GetError()); }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "font_lookup.hpp"
-#include "font_paths.hpp"
+#include "system/font_paths.hpp"
 
 namespace {
 

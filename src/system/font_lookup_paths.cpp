@@ -1,5 +1,5 @@
-// Font lookup by path, for systems without fontconfig: Windows and macOS keep
-// their fonts in known folders.
+// Font lookup by path, for systems with neither fontconfig nor a lookup of
+// their own here (macOS): their fonts are in known folders.
 #include "font_lookup.hpp"
 #include "font_paths.hpp"
 

@@ -2,7 +2,7 @@
 // (some print complaints of their own) and then falls back to drawing
 // offscreen, where nobody sees the game. So it tries only the ones this session
 // names, unless the player picks a driver in SDL_VIDEODRIVER.
-#include "platform/window_system.hpp"
+#include "window_system.hpp"
 
 #include <SDL.h>
 

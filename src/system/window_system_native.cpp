@@ -1,4 +1,4 @@
 // Windows and the browser have one window system each, and SDL finds it.
-#include "platform/window_system.hpp"
+#include "window_system.hpp"
 
 void choose_window_system() {}
