@@ -8,17 +8,17 @@ cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
 # The Linux libraries name the versions that the web build is made from.
-ensure_packages "${game_packages[@]}" emscripten dpkg-dev
+ensure_packages_for web
 # Debian's emscripten finds its JavaScript modules there when node is not Debian's.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 prefix=$(scripts/third-party.sh web)
-build=build-web
+build=build/web
 out=dist/web
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF -DTRULLEVIPP_HARDENING=OFF \
-    -DTRULLEVIPP_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target trullevipp
+# The preset names emscripten's toolchain file, as emcmake would.
+cmake --preset web -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+cmake --build --preset web
 
 rm -rf "$out"
 mkdir -p "$out"

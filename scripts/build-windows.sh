@@ -11,10 +11,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
-ensure_packages cmake make dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip
+ensure_packages_for windows
 prefix=$(scripts/third-party.sh windows)
 sources="$(dirname "$prefix")/src"
-build=build-windows
+build=build/windows
 dist=dist/windows
 
 # The unpacked Debian source of the library behind a Linux package.
@@ -43,10 +43,9 @@ gather HarfBuzz libharfbuzz0b COPYING
 grep -o 'Copyright (C) [0-9]*-[0-9]*' "$(source_tree libfreetype6)/README" | head -1 | sed 's/.*-//' \
     >"$licenses/FreeType-year.txt"
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTRULLEVIPP_LICENSES="$PWD/$licenses" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --preset windows -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DTRULLEVIPP_LICENSES="$PWD/$licenses" >/dev/null
+cmake --build --preset windows
 (cd "$build" && cpack >/dev/null)
 
 name=$(cd "$build" && ls trullevipp-*-windows-x86_64.zip)

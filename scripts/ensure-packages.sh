@@ -1,5 +1,37 @@
-# Installs the Debian packages given as arguments that are not installed yet,
-# through sudo when not root. Sourced by run.sh and test.sh.
+# The Debian packages each purpose needs, in one place, and the function that
+# installs those missing (through sudo when not root). Sourced by the scripts:
+#
+#   source scripts/ensure-packages.sh
+#   ensure_packages_for game tests     # by purpose, the names below
+#   ensure_packages xdotool            # or by package
+
+# Building and running the game; the compiler cache is used where it is found.
+game_packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
+    fonts-comic-neue)
+# The Linux tests: GoogleTest, the real window on Xvfb driven through XTEST and
+# watched through DAMAGE; the hardening, the Debian package's checks and its
+# desktop files (packaging.*); and the game on Wayland (label wayland): sway
+# headless, grim for screenshots, jq to read sway's tree, EGL on Mesa. The
+# wlroots virtual-pointer protocol's XML ships only in Debian's Rust bindings.
+tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev
+    devscripts desktop-file-utils appstream xdotool x11-utils lintian
+    sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri)
+# ./lint.sh.
+lint_packages=(clang-format clang-tidy cppcheck)
+# Each release: the Debian package (dpkg-shlibdeps names its libraries, CPack
+# asks `file`), the Windows game and its installer, the web page. The Linux
+# libraries name the versions the other platforms' libraries are built from.
+deb_packages=(dpkg-dev file)
+windows_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip)
+web_packages=(dpkg-dev emscripten)
+# Testing the releases: Wine for the Windows game, Chromium for the web page.
+wine_packages=(wine wine64)
+browser_packages=(chromium)
+# bench/run.sh: the Linux game on Xvfb with OpenGL forced on as well, the
+# Windows game under Wine and the web page in Chromium.
+bench_packages=(xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri wine wine64 emscripten chromium)
+
+# ensure_packages PACKAGE...: installs those not installed yet.
 ensure_packages() {
     local missing=() package
     for package in "$@"; do
@@ -20,5 +52,23 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What building and running the game needs.
-game_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-comic-neue)
+# ensure_packages_for PURPOSE...: game, tests, lint, deb, windows, web, wine,
+# browser or bench; the game's own packages come with every one of them.
+ensure_packages_for() {
+    local purpose wanted=("${game_packages[@]}")
+    for purpose in "$@"; do
+        if ! declare -p "${purpose}_packages" >/dev/null 2>&1; then
+            echo "ensure_packages_for: no purpose named '$purpose'" >&2
+            return 2
+        fi
+        local -n list="${purpose}_packages"
+        wanted+=("${list[@]}")
+        unset -n list
+    done
+    ensure_packages "${wanted[@]}"
+    # npm for the browser tests and the benchmark, but not Debian's where node
+    # came from elsewhere: asking apt for it could replace that node.
+    if [[ " $* " == *" browser "* || " $* " == *" bench "* ]] && ! command -v npm >/dev/null; then
+        ensure_packages npm
+    fi
+}

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this source tree, reproducibly: the same
 # source gives the same .deb, bit for bit, in any folder and at any time.
-# Usage: scripts/make-deb.sh [OUT_DIR]   (default build-deb; the build itself
-# goes to OUT_DIR/build). Prints the package's path.
+# Usage: scripts/make-deb.sh [OUT_DIR]   (default build/deb, the deb preset's
+# folder; the build and the package both go there). Prints the package's path.
 # SOURCE_DATE_EPOCH, when set, dates every file in the package; else the last
 # commit's time, from git or, in a source release, from the file git wrote it to.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$(realpath -m "${1:-$source_dir/build-deb}")
-build=$out/build
+out=$(realpath -m "${1:-$source_dir/build/deb}")
+build=$out
 
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -37,9 +37,8 @@ step() { # name command...
         exit 1
     fi
 }
-step configure cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DTRULLEVIPP_DEBIAN_PACKAGE=ON
-step build cmake --build "$build" -j"$(nproc)"
+step configure cmake -S "$source_dir" --preset deb -B "$build"
+step build cmake --build "$build"
 rm -f "$out"/trullevipp_*.deb
 step cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out"
 ls "$out"/trullevipp_*.deb

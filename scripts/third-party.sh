@@ -51,6 +51,24 @@ apt_private() {
         -o APT::Sandbox::User="$(id -un)" "$@"
 }
 
+# The archive's source index, read into the private lists.
+read_source_index() {
+    log "reading the archive's source index"
+    mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
+    write_source_list "$cache/apt/sources"
+    apt_private update >&2
+    touch "$cache/apt/lists/.updated"
+}
+
+# Whether the index read last offers that version of the source package.
+source_listed() { # package version
+    local records
+    records=$(apt-cache -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$cache/apt/sources" \
+        -o Dir::State::Lists="$cache/apt/lists" -o Dir::Cache="$cache/apt/cache" \
+        showsrc --only-source "$1" 2>/dev/null) || return 1
+    grep -qxF "Version: $2" <<<"$records"
+}
+
 # Unpacked, Debian's patches applied, in $cache/src/<package>-<version>.
 fetch_source() {
     local package=$1 version=$2 tree="$cache/src/$1-$2"
@@ -59,11 +77,17 @@ fetch_source() {
         return
     fi
     if [[ ! -f $cache/apt/lists/.updated ]]; then
-        log "reading the archive's source index"
-        mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
-        write_source_list "$cache/apt/sources"
-        apt_private update >&2
-        touch "$cache/apt/lists/.updated"
+        read_source_index
+    fi
+    # An index read before a point release no longer names the version the
+    # machine now links: read it again.
+    if ! source_listed "$package" "$version"; then
+        log "$package $version is not in the source index read before"
+        read_source_index
+        if ! source_listed "$package" "$version"; then
+            log "the archive offers no source of $package $version"
+            exit 1
+        fi
     fi
     log "fetching $package $version"
     local download
