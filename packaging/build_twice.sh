@@ -29,12 +29,14 @@ copy_source "$first_source"
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 "$first_source/scripts/make-deb.sh" "$work/first" >/dev/null)
 
 # Later, deeper, younger files, another umask, zone and language; and the
-# time read as in a source release, from the file git archive fills in.
+# time read as in a source release, from the file git archive fills in. The
+# first build goes through the compiler cache and this one compiles without
+# it: caching must not change the package either.
 second_source="$work/second-source/a/much/longer/path/to/the/source"
 copy_source "$second_source"
 echo "$SOURCE_DATE_EPOCH" >"$second_source/packaging/source-date-epoch"
 find "$second_source" -exec touch {} +
 (umask 002 && unset SOURCE_DATE_EPOCH && export GIT_CEILING_DIRECTORIES=$work/second-source &&
-    TZ=Pacific/Kiritimati LC_ALL=POSIX LANG=POSIX \
+    TZ=Pacific/Kiritimati LC_ALL=POSIX LANG=POSIX CCACHE_DISABLE=1 \
     "$second_source/scripts/make-deb.sh" "$work/second" >/dev/null)
 ls "$work"/first/*.deb "$work"/second/*.deb

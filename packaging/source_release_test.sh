@@ -42,9 +42,9 @@ if git -C "$tree" rev-parse --git-dir >/dev/null 2>&1; then
     fail "a git repository is in reach of the unpacked tree"
 fi
 
-build="$tree/build"
-cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_WERROR=ON \
-    >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configure"; }
+# The everyday configuration, as a newcomer with the tarball would build it.
+build="$tree/build/dev"
+cmake -S "$tree" --preset dev >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configure"; }
 # The game and its unit and frame tests; the rest of the suite, which needs
 # no more from the tarball than these do, runs from the checkout.
 cmake --build "$build" -j"$(nproc)" --target trullevipp trullevipp_tests trullevipp_font_paths_tests \
