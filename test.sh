@@ -3,58 +3,112 @@
 # Linux game as shipped, its Debian package and source release, the game on
 # Wayland, the Windows release under Wine and the web build in Chromium; then
 # the Linux suite once more under AddressSanitizer, LeakSanitizer and UBSan.
+# Every build and test is a CMake preset (CMakePresets.json). Prints at the
+# end how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 
-packages=("${game_packages[@]}" libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev
-    # The Debian package, its desktop files and the hardening: the packaging.* tests.
-    dpkg-dev file devscripts desktop-file-utils appstream xdotool x11-utils lintian
-    # The game on Wayland (label wayland): sway headless, grim for screenshots,
-    # jq to read sway's tree; the game presents there through EGL on Mesa. The
-    # wlroots virtual-pointer protocol's XML ships only in Debian's Rust bindings.
-    sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri
-    # The Windows release, cross-built with MinGW-w64, and Wine to test it with (label wine).
-    g++-mingw-w64-x86-64-posix nsis zip unzip wine wine64
-    # The web build, and Chromium to play it in (label browser).
-    emscripten chromium)
-ensure_packages "${packages[@]}"
-# Not Debian's npm where node came from elsewhere: asking apt for it could replace that node.
-command -v npm >/dev/null || ensure_packages npm
-# sway refuses root, so a user of its own runs it when the tests run as root.
-scripts/test-user.sh
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# --- stages, and the jobs that run beside them ---
+timings=()
+note_time() { timings+=("$(printf '%5d s  %s' "$2" "$1")"); }
+stage() { # NAME COMMAND...
+    local name=$1 start=$SECONDS
+    shift
+    echo "test.sh: $name" >&2
+    "$@"
+    note_time "$name" $((SECONDS - start))
+    check_jobs
+}
+# Jobs in the background, each a process group of its own with its log in
+# $logs. Those that only compute and watch no clock run at the lowest
+# priority, so that the tests that count frames beside them keep their pace.
+declare -A job_pid job_start
+background() { # NAME COMMAND...
+    local name=$1
+    shift
+    echo "test.sh: $name, in the background (log: $logs/$name.log)" >&2
+    job_start[$name]=$SECONDS
+    setsid nice -n 19 "$@" >"$logs/$name.log" 2>&1 &
+    job_pid[$name]=$!
+}
+finish() { # NAME: waits for the job, unless done with already, and shows its log
+    local name=$1 status=0
+    [[ -v job_pid[$name] ]] || return 0
+    wait "${job_pid[$name]}" || status=$?
+    unset "job_pid[$name]"
+    cat "$logs/$name.log"
+    note_time "$name (in the background)" $((SECONDS - job_start[$name]))
+    if ((status != 0)); then
+        echo "test.sh: $name failed" >&2
+        exit 1
+    fi
+}
+# A job that ended early with a failure ends the run at once.
+check_jobs() {
+    local name
+    for name in "${!job_pid[@]}"; do
+        if ! kill -0 "${job_pid[$name]}" 2>/dev/null; then
+            finish "$name"
+        fi
+    done
+}
+on_exit() {
+    local status=$? name
+    for name in "${!job_pid[@]}"; do
+        kill -- -"${job_pid[$name]}" 2>/dev/null || true
+        wait "${job_pid[$name]}" 2>/dev/null || true
+        echo "test.sh: ended $name; its log:" >&2
+        cat "$logs/$name.log" >&2
+    done
+    echo
+    echo "test.sh: time of each stage (those in the background overlap the others):"
+    printf '%s\n' "${timings[@]}"
+    printf '%5d s  %s\n' "$SECONDS" "in all"
+    ((status == 0)) && echo "test.sh: all passed" || echo "test.sh: FAILED" >&2
+}
+trap on_exit EXIT
+
+# --- what building and testing need ---
+packages() {
+    ensure_packages_for tests lint deb windows web wine browser
+    # sway refuses root, so a user of its own runs it when the tests run as root.
+    scripts/test-user.sh
+}
+stage packages packages
 
 # The other platforms' libraries, from Debian's sources: built once and cached,
 # so usually at once; when not, while the Linux game builds.
-third_party_log=$(mktemp)
-trap 'rm -f "$third_party_log"' EXIT
-(scripts/third-party.sh windows && scripts/third-party.sh web) >"$third_party_log" 2>&1 &
-third_party=$!
+background third-party bash -c 'scripts/third-party.sh windows >/dev/null && scripts/third-party.sh web >/dev/null'
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTRULLEVIPP_BENCH=ON -DTRULLEVIPP_WERROR=ON
-cmake --build build -j"$(nproc)"
+# --- the builds ---
+linux() { cmake --preset dev "$@" >/dev/null && cmake --build --preset dev; }
+stage "build: Linux" linux
+finish third-party
+stage "build: Windows" scripts/build-windows.sh
+web() { scripts/build-web.sh && (cd tests/web && npm ci --no-audit --no-fund); }
+stage "build: web" web
+# Now with the tests of the Windows release and the web build.
+stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" \
+    -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
 
-wait "$third_party" || {
-    cat "$third_party_log" >&2
-    exit 1
-}
-scripts/build-windows.sh
-scripts/build-web.sh
-(cd tests/web && npm ci --no-audit --no-fund)
-# Now with the tests of the Windows release and the web build, which need them built.
-cmake -S . -B build -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
-cmake --build build -j"$(nproc)"
+# --- the tests ---
+# Lint, the soak and the package and release builds compute and watch no
+# clock: they run beside the tests that count frames, which keep the CPU first.
+background lint ./lint.sh build/dev
+background soak ctest --preset soak
+background "tests: packaging, release" bash -c 'ctest --preset packaging && ctest --preset release'
+for label in quick e2e wayland bench browser wine; do
+    stage "tests: $label" ctest --preset "$label"
+done
 
-# The soak only plays frames, on one core, and checks memory, not time: it
-# runs beside the lint, away from the tests that watch frames go by.
-ctest --test-dir build --output-on-failure -L soak >build/soak.log 2>&1 &
-soak=$!
-./lint.sh build
-wait "$soak" || soak_failed=1
-cat build/soak.log
-[[ -z ${soak_failed:-} ]]
-ctest --test-dir build --output-on-failure -LE soak
+stage "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
+stage "tests: sanitizers" ctest --preset sanitize
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTRULLEVIPP_SANITIZE=ON
-cmake --build build-sanitize -j"$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure
+for name in "${!job_pid[@]}"; do
+    finish "$name"
+done
