@@ -7,8 +7,8 @@ source scripts/ensure-packages.sh
 source scripts/xvfb.sh
 
 ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -27,7 +27,7 @@ fi
 export DISPLAY=$xvfb_display
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-./build-release/trullevipp &
+./build/release/trullevipp &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Trullevipp$' | head -n 1)
 
