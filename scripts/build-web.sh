@@ -13,8 +13,9 @@ ensure_packages "${game_packages[@]}" emscripten dpkg-dev
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 prefix=$(scripts/third-party.sh web)
-build=build-web
-out=dist/web
+# The benchmark builds into folders of its own.
+build=${WEB_BUILD_DIR:-build-web}
+out=${WEB_DIST_DIR:-dist/web}
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF -DTRULLEVIPP_HARDENING=OFF \
     -DTRULLEVIPP_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null

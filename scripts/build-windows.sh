@@ -14,8 +14,9 @@ source scripts/ensure-packages.sh
 ensure_packages cmake make dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip
 prefix=$(scripts/third-party.sh windows)
 sources="$(dirname "$prefix")/src"
-build=build-windows
-dist=dist/windows
+# The benchmark builds into folders of its own.
+build=${WINDOWS_BUILD_DIR:-build-windows}
+dist=${WINDOWS_DIST_DIR:-dist/windows}
 
 # The unpacked Debian source of the library behind a Linux package.
 source_tree() {
