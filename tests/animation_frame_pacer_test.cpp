@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,10 +75,9 @@ Played play(double hz, Jitter jitter) {
             stalled_now = true;
             continue;
         }
-        Ms stalled{0};
-        for (const Stall& s : stalls) {
-            stalled += at >= s.from + s.length ? s.length : Ms{0};
-        }
+        const Ms stalled = std::accumulate(stalls.begin(), stalls.end(), Ms{0}, [&](Ms sum, const Stall& s) {
+            return at >= s.from + s.length ? sum + s.length : sum;
+        });
         if (at - first - stalled >= played) {
             return run;
         }
