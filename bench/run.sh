@@ -1,101 +1,266 @@
 #!/usr/bin/env bash
-# Runs the real game idle in a real window under Xvfb, once on the path it
-# presents with (the window surface over X11 shared memory), once with SDL's
-# OpenGL path forced on, and once the Windows build under Wine, and prints the
-# figures next to their targets.
-# Usage: bench/run.sh [seconds per run, default 10]
+# The benchmark. Runs the real game idle in a real window under Xvfb, once on
+# the path it presents with (the window surface over X11 shared memory), once
+# with SDL's OpenGL path forced on, and once the Windows build under Wine; then
+# the web build in headless Chromium, on its own animation frames and on played
+# displays of other rates. Writes the figures next to their targets, with the
+# date, the machine and its load, into docs/benchmark.md, and prints them.
+#
+#   bench/run.sh [seconds per run, default 10]
+#
+# It builds into folders of its own, never into those the tests are pointed at:
+# BENCH_BUILD (default build/bench, and beside it -windows and -web) for the
+# programs, BENCH_DIST (default build/bench-dist) for the Windows and web
+# releases it measures; both relative to the checkout. BENCH_OUT names the file
+# written (default docs/benchmark.md). Any measuring program
+# that fails stops the benchmark with its output, and nothing is written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+load() { cut -d' ' -f1 /proc/loadavg; }
+load_at_start=$(load)
 
 seconds=${1:-10}
-ensure_packages "${game_packages[@]}" xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost \
-    >/dev/null
+build=${BENCH_BUILD:-build/bench}
+dist=${BENCH_DIST:-build/bench-dist}
+out=${BENCH_OUT:-docs/benchmark.md}
 
-declare -A figure
-# measure NAME [VARIABLE=VALUE...]: both programs in that environment; their
-# "name value" lines land in figure[NAME.name].
-measure() {
-    local path=$1 name value
+fail() {
+    echo "bench: $*" >&2
+    exit 1
+}
+log=$(mktemp)
+report=$(mktemp)
+trap 'rm -f "$log" "$report" "$missing"' EXIT
+
+# step WHAT COMMAND...: a build step, quiet unless it fails.
+step() {
+    local what=$1
     shift
-    while read -r name value; do
-        figure[$path.$name]=$value
-    done < <(env "$@" ./build-bench/bench/trullevipp_bench_idle "$seconds"
-             env "$@" ./build-bench/bench/trullevipp_bench_frame_cost | sed 's/^/own_/')
-    figure[$path.ratio]=$(awk -v capped="${figure[$path.cpu_ms_per_frame]}" -v own="${figure[$path.own_cpu_ms_per_frame]}" \
-        'BEGIN { printf "%.2f", capped / own }')
+    "$@" >"$log" 2>&1 || {
+        cat "$log" >&2
+        fail "$what failed"
+    }
 }
 
-measure shm
-measure gl SDL_FRAMEBUFFER_ACCELERATION=opengl
+declare -A figure
+# collect PREFIX COMMAND...: a measuring program's "name value" lines land in
+# figure[PREFIX.name]. Its status is checked, and it must print something.
+collect() {
+    local prefix=$1 output status=0 name value
+    shift
+    output=$("$@" 2>"$log") || status=$?
+    if ((status != 0)) || [[ -z $output ]]; then
+        cat "$log" >&2
+        fail "$* ended with status $status${output:+ }${output:-, printing nothing}"
+    fi
+    while read -r name value; do
+        [[ -n $name && -n $value ]] || fail "$*: a line without a name and a value: '$name $value'"
+        figure[$prefix.$name]=$value
+    done <<<"$output"
+}
 
+# get KEY: a figure that must be there. Called inside $(...), where a failure
+# cannot end the script, so what is missing is noted and checked at the end.
+missing=$(mktemp)
+get() {
+    if [[ -z ${figure[$1]:-} ]]; then
+        echo "$1" >>"$missing"
+        echo "?"
+        return 1
+    fi
+    echo "${figure[$1]}"
+}
+
+# The machine's CPU time, busy and all, from /proc/stat.
+cpu_ticks() { awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $5 + $6 }' /proc/stat; }
+
+ensure_packages "${game_packages[@]}" xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri \
+    wine wine64 emscripten chromium
+command -v npm >/dev/null || ensure_packages npm
+
+step "the Linux build" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_BENCH=ON
+step "the Linux build" cmake --build "$build" -j"$(nproc)" \
+    --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost
+step "the Windows build" env WINDOWS_BUILD_DIR="$build-windows" WINDOWS_DIST_DIR="$dist/windows" \
+    scripts/build-windows.sh
+step "the web build" env WEB_BUILD_DIR="$build-web" WEB_DIST_DIR="$dist/web" scripts/build-web.sh
+[[ -d tests/web/node_modules ]] || step "npm ci" bash -c 'cd tests/web && npm ci --no-audit --no-fund'
+
+load_before=$(load)
+read -r busy_before all_before < <(cpu_ticks)
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+
+collect shm "$build/bench/trullevipp_bench_idle" "$seconds"
+collect shm.own "$build/bench/trullevipp_bench_frame_cost"
+collect gl env SDL_FRAMEBUFFER_ACCELERATION=opengl "$build/bench/trullevipp_bench_idle" "$seconds"
+collect gl.own env SDL_FRAMEBUFFER_ACCELERATION=opengl "$build/bench/trullevipp_bench_frame_cost"
 # The Windows build under Wine, watched the same way; its CPU time is the
-# game's process and Wine's server together. The frame's own cost is measured
-# on Linux only.
-ensure_packages wine wine64
-scripts/build-windows.sh >/dev/null
-while read -r name value; do
-    figure[wine.$name]=$value
-done < <(./build-bench/bench/trullevipp_bench_idle "$seconds" "$PWD/dist/windows/trullevipp.exe")
+# game's process and Wine's server together.
+collect wine "$build/bench/trullevipp_bench_idle" "$seconds" "$(realpath "$dist/windows/trullevipp.exe")"
+collect web node bench/browser.mjs "$dist/web" "$seconds"
 
-row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "${figure[shm.$2]}" "${figure[gl.$2]}" "${figure[wine.$2]:-}" "$3"; }
-gaps() {
+read -r busy_after all_after < <(cpu_ticks)
+load_after=$(load)
+busy=$(awk -v b=$((busy_after - busy_before)) -v a=$((all_after - all_before)) 'BEGIN { printf "%.0f", 100 * b / a }')
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+kb() { awk -v bytes="$1" 'BEGIN { printf "%.1f", bytes / 1024 }'; }
+for path in shm gl; do
+    figure[$path.ratio]=$(ratio "$(get "$path.cpu_ms_per_frame")" "$(get "$path.own.cpu_ms_per_frame")")
+    figure[$path.own.cpu_spread]="$(get "$path.own.cpu_median_ms") / $(get "$path.own.cpu_p95_ms")"
+done
+
+# The tables, in Markdown.
+desktop_row() {
+    printf '| %s | %s | %s | %s | %s |\n' "$1" "$(get "shm.$2")" "$(get "gl.$2")" "${figure[wine.$2]:-}" "$3"
+}
+desktop_gaps() {
     local path line='| frame gaps after start-up: 1st pct / median / 99th (ms) |'
     for path in shm gl wine; do
-        line+=" ${figure[$path.gap_p1_ms]} / ${figure[$path.gap_median_ms]} / ${figure[$path.gap_p99_ms]} |"
+        line+=" $(get "$path.gap_p1_ms") / $(get "$path.gap_median_ms") / $(get "$path.gap_p99_ms") |"
     done
     echo "$line |"
 }
+displays=(own hz60 hz90 hz100 hz144 unlimited timers7)
+web_row() {
+    local mode line="| $1 |"
+    for mode in "${displays[@]}"; do
+        line+=" $(get "web.$mode.$2") |"
+    done
+    echo "$line $3 |"
+}
+web_gaps() {
+    local mode line='| frame gaps: 1st pct / median / 99th (ms) |'
+    for mode in "${displays[@]}"; do
+        line+=" $(get "web.$mode.gap_p1_ms") / $(get "web.$mode.gap_median_ms") / $(get "web.$mode.gap_p99_ms") |"
+    done
+    echo "$line |"
+}
+file_rows() {
+    local key name
+    for key in "${!figure[@]}"; do
+        [[ $key == web.file.*.raw ]] && echo "${key#web.file.}"
+    done | sed 's/\.raw$//' | sort | while read -r name; do
+        printf '| `%s` | %s | %s | %s |\n' "$name" "$(kb "$(get "web.file.$name.raw")")" \
+            "$(kb "$(get "web.file.$name.gzip")")" "$(kb "$(get "web.file.$name.brotli")")"
+    done
+}
 
-echo "$(date +%F), $(nproc) cores $(uname -m), $(. /etc/os-release && echo "$PRETTY_NAME"), Xvfb; ${seconds} s per run"
-echo
-echo '| figure | window surface over X11 shared memory (the game'"'"'s choice) | OpenGL forced on |' \
-    "Windows build under $(wine --version 2>/dev/null) | target |"
-echo '|---|---|---|---|---|'
-row 'frames per second' frames_per_second '59.9 to 60.0'
-gaps
-row 'shortest frame gap after start-up (ms)' gap_min_ms 'not under 15'
-row 'shortest frame gap on the X server'"'"'s clock (whole ms)' server_gap_min_ms ''
-row 'frame gaps under 15 ms' gaps_under_15_ms '0'
-row 'longest frame gap (ms)' gap_max_ms ''
-row 'CPU, % of one core' cpu_share_percent ''
-row 'CPU per frame at the cap (ms)' cpu_ms_per_frame ''
-row 'the frame'"'"'s own cost, no wait: CPU (ms)' own_cpu_ms_per_frame ''
-row 'the frame'"'"'s own cost, no wait: wall (ms)' own_wall_ms_per_frame ''
-row 'CPU per frame at the cap / own cost' ratio 'at most 1.5'
-row 'X server CPU, % of one core' server_cpu_share_percent ''
-row 'resident memory at the end (MB)' rss_mb 'under 20'
-row 'resident memory at its peak (MB)' rss_peak_mb ''
-row 'start to first frame on the screen (ms)' first_frame_ms 'within 100'
-row 'exit status after SIGTERM (Windows: the close button)' exit_status '0'
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
+[[ -z $(git status --porcelain --untracked-files=no 2>/dev/null) ]] || commit+=" with changes not yet committed"
+cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+os=$(. /etc/os-release && echo "$PRETTY_NAME")
+chromium_version=$(chromium --version 2>/dev/null | awk '{ print $2 }')
+wine_version=$(wine --version 2>/dev/null)
 
-# The web build in Debian's headless Chromium, in a table of its own: its
-# frames come from the browser, so the X11 figures above do not apply.
-ensure_packages emscripten chromium
-command -v npm >/dev/null || ensure_packages npm
-scripts/build-web.sh >/dev/null 2>&1 || { echo "bench: scripts/build-web.sh failed" >&2; exit 1; }
-[[ -d tests/web/node_modules ]] || (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-declare -A web
-while read -r name value; do
-    web[$name]=$value
-done < <(node bench/browser.mjs dist/web "$seconds")
-web_row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "${web[own.$2]}" "${web[unlimited.$2]}" "${web[fast.$2]}" "$3"; }
-echo
-echo "Chromium $(chromium --version 2>/dev/null | awk '{print $2}'), headless, software rendering, served from localhost with brotli"
-echo
-echo '| figure | the browser'"'"'s own animation frames | frame rate limit and vsync off | a faster display: animation frames every 7 ms | target |'
-echo '|---|---|---|---|---|'
-web_row 'frames per second' frames_per_second '59.9 to 60.0'
-printf '| frame gaps: 1st pct / median / 99th (ms) | %s / %s / %s | %s / %s / %s | %s / %s / %s | |\n' \
-    "${web[own.gap_p1_ms]}" "${web[own.gap_median_ms]}" "${web[own.gap_p99_ms]}" \
-    "${web[unlimited.gap_p1_ms]}" "${web[unlimited.gap_median_ms]}" "${web[unlimited.gap_p99_ms]}" \
-    "${web[fast.gap_p1_ms]}" "${web[fast.gap_median_ms]}" "${web[fast.gap_p99_ms]}"
-web_row 'shortest frame gap (ms)' gap_min_ms 'not under 15'
-web_row 'frame gaps under 15 ms' gaps_under_15_ms '0'
-web_row 'longest frame gap (ms)' gap_max_ms ''
-web_row 'CPU of all the browser'"'"'s processes, % of one core' cpu_share_percent ''
-web_row 'navigation to first frame (ms)' first_frame_ms 'within 500'
-web_row 'fetched, as served (KB)' fetched_kb ''
-web_row 'fetched, compressed (KB)' fetched_compressed_kb 'within 1024'
+{
+    cat <<EOF
+# Benchmark
+
+Written by \`bench/run.sh\`; run it again rather than editing this file.
+
+- When: $started, commit $commit; ${seconds} s per run.
+- Machine: $cpu_model, $(nproc) cores, $(uname -m), $os, Linux $(uname -r); Xvfb, no GPU.
+- Load (average over a minute): $load_at_start when the benchmark started, $load_before when its builds
+  were done and the runs began, $load_after at their end; the machine's CPU was ${busy} % busy while
+  they ran, the benchmark's own programs included.
+
+## The desktop game
+
+The game idle in a real window under Xvfb for the run's length after one second of start-up, its
+frames counted as they reach the screen through X's DAMAGE extension; and \`App::run_frame\` run back to
+back for the frame's own cost without the wait. Both on the path the game presents with and with
+\`SDL_FRAMEBUFFER_ACCELERATION=opengl\`, then the Windows build under Wine in a prefix of its own with
+Comic Neue installed (its CPU is the game's process and Wine's server together; it is closed through
+its window).
+
+| figure | window surface over X11 shared memory (the game's choice) | OpenGL forced on | Windows build under $wine_version | target |
+|---|---|---|---|---|
+EOF
+    desktop_row 'frames per second' frames_per_second '59.9 to 60.0'
+    desktop_gaps
+    desktop_row 'shortest frame gap after start-up (ms)' gap_min_ms 'not under 15'
+    desktop_row "shortest frame gap on the X server's clock (whole ms)" server_gap_min_ms ''
+    desktop_row 'frame gaps under 15 ms' gaps_under_15_ms '0'
+    desktop_row 'longest frame gap (ms)' gap_max_ms ''
+    desktop_row 'CPU, % of one core' cpu_share_percent ''
+    desktop_row 'CPU per frame at the cap (ms)' cpu_ms_per_frame ''
+    desktop_row "the frame's own cost, no wait: CPU (ms)" own.cpu_ms_per_frame ''
+    desktop_row "the frame's own cost, no wait: CPU, median / 95th pct (ms)" own.cpu_spread ''
+    desktop_row "the frame's own cost, no wait: wall (ms)" own.wall_ms_per_frame ''
+    desktop_row 'CPU per frame at the cap / own cost' ratio 'at most 1.5'
+    desktop_row 'X server CPU, % of one core' server_cpu_share_percent ''
+    desktop_row 'resident memory at the end (MB)' rss_mb 'under 20'
+    desktop_row 'resident memory at its peak (MB)' rss_peak_mb ''
+    desktop_row 'start to first frame on the screen (ms)' first_frame_ms 'within 100'
+    desktop_row 'exit status after SIGTERM (Windows: the close button)' exit_status '0'
+    cat <<EOF
+
+## The web build in Chromium
+
+Chromium $chromium_version, headless, software rendering; the page served from localhost with brotli.
+
+### The page's own work per frame
+
+Every animation frame callback timed on the page's main thread, the game idle on the browser's own
+animation frames, the page cross-origin isolated so that its clock reads microseconds; beside it the
+frame's own CPU time in the Linux build on X11 (above).
+
+| figure | browser | Linux build | browser / Linux | target |
+|---|---|---|---|---|
+EOF
+    own=shm.own
+    printf '| per frame, mean (ms) | %s | %s | %s | at most 0.75 |\n' "$(get web.cost.mean_ms)" \
+        "$(get $own.cpu_ms_per_frame)" "$(ratio "$(get web.cost.mean_ms)" "$(get $own.cpu_ms_per_frame)")"
+    printf '| per frame, median (ms) | %s | %s | %s | |\n' "$(get web.cost.median_ms)" \
+        "$(get $own.cpu_median_ms)" "$(ratio "$(get web.cost.median_ms)" "$(get $own.cpu_median_ms)")"
+    printf '| per frame, 95th percentile (ms) | %s | %s | %s | |\n' "$(get web.cost.p95_ms)" \
+        "$(get $own.cpu_p95_ms)" "$(ratio "$(get web.cost.p95_ms)" "$(get $own.cpu_p95_ms)")"
+    printf '| frames timed | %s | | | |\n' "$(get web.cost.frames)"
+    printf "| CPU of all the browser's processes, %% of one core | %s | %s | | |\n" \
+        "$(get web.cost.cpu_share_percent)" "$(get shm.cpu_share_percent)"
+    printf '| navigation to first frame (ms) | %s | | | within 300 |\n' "$(get web.cost.first_frame_ms)"
+    cat <<EOF
+
+### Displays of other rates
+
+After buying the first automatic income (+1 every 60th frame), the game idle on the browser's own
+animation frames, on displays of 60, 90, 100 and 144 Hz played as vsync timelines (a callback asked
+for runs at the next vsync of a steady timeline and is handed that vsync's time), with Chromium's
+frame rate limit and vsync off, and on timers every 7 ms. Frame times are those handed to the
+callbacks that drew the frames, the display's own timeline; credits are counted where the points
+line changes. "display, turns a second" is how fast the played display really ran on the wall clock.
+
+| figure | the browser's own animation frames | 60 Hz | 90 Hz | 100 Hz | 144 Hz | frame rate limit and vsync off | timers every 7 ms | target |
+|---|---|---|---|---|---|---|---|---|
+EOF
+    web_row 'frames per second' frames_per_second '60 on 60 Hz and more'
+    web_row 'credits per minute' credits_per_minute '60'
+    web_row 'credits seen' credits ''
+    web_row 'display, turns a second' display_per_second ''
+    web_gaps
+    web_row 'shortest frame gap (ms)' gap_min_ms ''
+    web_row 'frame gaps under 15 ms' gaps_under_15_ms ''
+    web_row 'longest frame gap (ms)' gap_max_ms ''
+    web_row "CPU of all the browser's processes, % of one core" cpu_share_percent ''
+    web_row 'navigation to first frame (ms)' first_frame_ms ''
+    cat <<EOF
+
+### What the page loads
+
+Every file the pages above asked for, as built, and compressed as a host that stores them so would
+(gzip -9, brotli at its best).
+
+| file | raw (KB) | gzip (KB) | brotli (KB) |
+|---|---|---|---|
+EOF
+    file_rows
+    printf '| everything | %s | %s | %s |\n' "$(kb "$(get web.files.raw)")" "$(kb "$(get web.files.gzip)")" \
+        "$(kb "$(get web.files.brotli)")"
+} >"$report"
+[[ ! -s $missing ]] || fail "figures missing: $(sort -u "$missing" | tr '\n' ' ')"
+
+mkdir -p "$(dirname "$out")"
+cp "$report" "$out"
+cat "$out"

@@ -14,7 +14,8 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 prefix=$(scripts/third-party.sh web)
 build=build/web
-out=dist/web
+# The benchmark gathers a copy of its own elsewhere.
+out=${WEB_DIST_DIR:-dist/web}
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
 # The preset names emscripten's toolchain file, as emcmake would.
 cmake --preset web -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null

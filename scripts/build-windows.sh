@@ -15,7 +15,8 @@ ensure_packages_for windows
 prefix=$(scripts/third-party.sh windows)
 sources="$(dirname "$prefix")/src"
 build=build/windows
-dist=dist/windows
+# The benchmark gathers a copy of its own elsewhere.
+dist=${WINDOWS_DIST_DIR:-dist/windows}
 
 # The unpacked Debian source of the library behind a Linux package.
 source_tree() {

@@ -5,7 +5,6 @@
 
 #include "controls/catalogue.hpp"
 #include "controls/click.hpp"
-#include "frame_clock.hpp"
 #include "game.hpp"
 #include "sdl_handles.hpp"
 #include "toolkit.hpp"
@@ -19,14 +18,14 @@ public:
     App();
 
     // One frame up to and including presenting it: automatic income, clearing,
-    // events, controls, status panel. Waiting on `clock` is the loop's business,
-    // so the frame can also run back to back.
+    // events, controls, status panel. When the next one runs is the frame
+    // loop's business (platform/frame_loop.hpp), so frames can also run back
+    // to back.
     void run_frame();
 
     SdlVideo sdl;
     TtfLibrary ttf;
     WindowPtr window;
-    FrameClock clock;
     std::string font_file;
     FontPtr font;
     FontPtr upgrade_font;

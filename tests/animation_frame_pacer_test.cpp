@@ -1,101 +1,161 @@
-#include "animation_frame_pacer.hpp"
+#include "pacing/animation_frame_pacer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <functional>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Clock = AnimationFramePacer::Clock;
+using Ms = std::chrono::duration<double, std::milli>;
 
-struct Display {
-    std::string name;
-    // The gap before the n-th callback.
-    std::function<Clock::duration(int)> gap;
-    double fps_at_least;
-    Clock::duration shortest_frame_gap;
+// How far from its display frame the time handed to each callback is.
+enum class Jitter {
+    none,
+    // Up to 2 ms either way, at random (seeded, so a failure replays).
+    random,
+    // 2 ms early and 2 ms late in turn: neighbouring callbacks seem 4 ms
+    // nearer or further apart than they are, the worst such times can do.
+    alternating,
 };
 
-// The times of the frames that a minute of callbacks runs.
-std::vector<Clock::time_point> frames_shown(const Display& display) {
-    AnimationFramePacer pacer;
-    std::vector<Clock::time_point> frames;
-    Clock::time_point now{seconds{10}};
-    for (int n = 0; now < Clock::time_point{seconds{70}}; ++n) {
-        now += display.gap(n);
-        if (pacer.frame_due(now)) {
-            frames.push_back(now);
-        }
+std::string name(Jitter jitter) {
+    switch (jitter) {
+    case Jitter::none:
+        return "steady";
+    case Jitter::random:
+        return "jittered at random by up to 2 ms";
+    case Jitter::alternating:
+        return "2 ms early and late in turn";
     }
-    return frames;
+    return "";
 }
 
-Clock::duration hz(double rate) { return std::chrono::duration_cast<Clock::duration>(seconds{1} / rate); }
+// A page that stops getting animation frames for a while: a busy page, a hidden tab.
+struct Stall {
+    Ms from;
+    Ms length;
+};
+const std::vector<Stall> stalls = {{Ms{20'000}, Ms{100}}, {Ms{40'000}, Ms{5'000}}};
+// Callbacks are served for this long, stalls left out.
+constexpr Ms played{60'000};
 
-TEST(AnimationFramePacer, HoldsEveryDisplayToSixtyFramesASecond) {
-    const std::vector<Display> displays = {
-        {"60 Hz", [](int) { return hz(60); }, 59.99, milliseconds{16}},
-        {"59.94 Hz", [](int) { return hz(59.94); }, 59.93, milliseconds{16}},
-        {"60.5 Hz", [](int) { return hz(60.5); }, 59.99, milliseconds{16}},
-        {"60 Hz, frame times 1.5 ms off either way",
-         [](int n) { return hz(60) + (n % 2 == 0 ? microseconds{1500} : -microseconds{1500}); }, 59.99,
-         milliseconds{15}},
-        {"120 Hz", [](int) { return hz(120); }, 59.99, milliseconds{16}},
-        {"144 Hz", [](int) { return hz(144); }, 59.99, milliseconds{13}},
-        {"callbacks every 7 ms", [](int) { return milliseconds{7}; }, 59.99, milliseconds{14}},
-        {"240 Hz", [](int) { return hz(240); }, 59.99, milliseconds{16}},
-        {"30 Hz", [](int) { return hz(30); }, 29.99, milliseconds{33}},
-    };
-    for (const Display& display : displays) {
-        SCOPED_TRACE(display.name);
-        const std::vector<Clock::time_point> frames = frames_shown(display);
-        ASSERT_GT(frames.size(), 2U);
-        // Any stretch of time holds one frame per period, and one more at
-        // most: its first frame may have come late and its last early by
-        // the slack.
-        for (std::size_t first = 0; first < frames.size(); first += 97) {
-            for (std::size_t last = first + 1; last < frames.size(); last += 53) {
-                const auto most = (frames[last] - frames[first] + AnimationFramePacer::slack) / FrameClock::period + 1;
-                ASSERT_LE(static_cast<std::int64_t>(last - first), most) << "frames " << first << " to " << last;
+struct Played {
+    std::vector<Clock::time_point> callbacks;
+    std::vector<Clock::time_point> frames;
+    // The first callback after each stall.
+    std::vector<Clock::time_point> resumed;
+};
+
+// A display of `hz` as browsers drive it: a callback at each display frame k,
+// at first + k / hz, handed that frame's time moved by the jitter but never
+// before the time the callback before it was handed.
+Played play(double hz, Jitter jitter) {
+    std::mt19937 random{20261215};
+    const Ms first{250};
+    const Ms vsync{1000.0 / hz};
+    AnimationFramePacer pacer;
+    Played run;
+    Ms handed{0};
+    bool stalled_now = false;
+    for (std::int64_t k = 0;; ++k) {
+        const Ms at = first + vsync * static_cast<double>(k);
+        const auto stall = std::find_if(stalls.begin(), stalls.end(),
+                                        [&](const Stall& s) { return at >= s.from && at < s.from + s.length; });
+        if (stall != stalls.end()) {
+            stalled_now = true;
+            continue;
+        }
+        const Ms stalled = std::accumulate(stalls.begin(), stalls.end(), Ms{0}, [&](Ms sum, const Stall& s) {
+            return at >= s.from + s.length ? sum + s.length : sum;
+        });
+        if (at - first - stalled >= played) {
+            return run;
+        }
+        Ms off{0};
+        if (jitter == Jitter::random) {
+            off = Ms{4.0 * static_cast<double>(random()) / 4294967295.0 - 2.0};
+        } else if (jitter == Jitter::alternating) {
+            off = Ms{k % 2 == 0 ? -2.0 : 2.0};
+        }
+        handed = std::max(handed, at + off);
+        const Clock::time_point now{std::chrono::duration_cast<Clock::duration>(handed)};
+        run.callbacks.push_back(now);
+        if (stalled_now) {
+            run.resumed.push_back(now);
+            stalled_now = false;
+        }
+        if (pacer.frame_due(now)) {
+            run.frames.push_back(now);
+        }
+    }
+}
+
+// The most frames that any stretch of one second holds.
+std::size_t most_in_a_second(const std::vector<Clock::time_point>& frames) {
+    std::size_t most = 0;
+    std::size_t first = 0;
+    for (std::size_t last = 0; last < frames.size(); ++last) {
+        while (frames[last] - frames[first] > seconds{1}) {
+            ++first;
+        }
+        most = std::max(most, last - first + 1);
+    }
+    return most;
+}
+
+std::size_t frames_between(const std::vector<Clock::time_point>& frames, Clock::time_point from, Clock::time_point to) {
+    return static_cast<std::size_t>(std::count_if(
+        frames.begin(), frames.end(), [&](Clock::time_point frame) { return frame >= from && frame < to; }));
+}
+
+// Whatever the display's rate and however its frame times jitter, the game
+// gets 60 frames a second where the display has as many, and every one of
+// the display's frames where it has fewer; never more than 61 in a second; and
+// after a stall it goes on at the same pace, without rushing out the frames
+// it missed. At most one frame per callback holds by construction: each
+// callback asks once.
+TEST(AnimationFramePacer, SixtyFramesASecondOnEveryDisplay) {
+    const double rates[] = {30, 48, 50, 59.94, 60,  60.5, 61,  62,  65,  67,  72,
+                            75, 80, 85, 90,    100, 110,  120, 144, 165, 240, 360};
+    for (const double hz : rates) {
+        for (const Jitter jitter : {Jitter::none, Jitter::random, Jitter::alternating}) {
+            SCOPED_TRACE(std::to_string(hz) + " Hz, " + name(jitter));
+            const Played run = play(hz, jitter);
+            const std::vector<Clock::time_point>& frames = run.frames;
+            const double expected = std::min(hz, 60.0);
+
+            const double fps = static_cast<double>(frames.size()) / (played / seconds{1});
+            EXPECT_GE(fps, expected * 0.995) << "frames a second over the minute";
+            EXPECT_LE(fps, expected * 1.005) << "frames a second over the minute";
+            if (hz <= 60) {
+                EXPECT_EQ(frames.size(), run.callbacks.size()) << "every callback runs a frame";
+            }
+            EXPECT_LE(most_in_a_second(frames), AnimationFramePacer::most_in_a_second);
+
+            ASSERT_FALSE(frames.empty());
+            EXPECT_EQ(frames.front(), run.callbacks.front()) << "the first callback runs a frame";
+            ASSERT_EQ(run.resumed.size(), stalls.size());
+            for (std::size_t i = 0; i < stalls.size(); ++i) {
+                const Clock::time_point resumed = run.resumed[i];
+                SCOPED_TRACE("after a stall of " + std::to_string(stalls[i].length.count()) + " ms");
+                EXPECT_TRUE(std::binary_search(frames.begin(), frames.end(), resumed))
+                    << "its first callback runs a frame";
+                const auto after = static_cast<double>(frames_between(frames, resumed, resumed + seconds{1}));
+                EXPECT_LE(after, std::ceil(expected) + 1) << "frames in the second after";
+                EXPECT_GE(after, std::floor(expected) - 1) << "frames in the second after";
             }
         }
-        const std::chrono::duration<double> span = frames.back() - frames.front();
-        const double fps = static_cast<double>(frames.size() - 1) / span.count();
-        EXPECT_GE(fps, display.fps_at_least);
-        EXPECT_LE(fps, 60.02);
-        Clock::duration shortest = std::chrono::hours{1};
-        for (std::size_t i = 1; i < frames.size(); ++i) {
-            shortest = std::min(shortest, frames[i] - frames[i - 1]);
-        }
-        EXPECT_GE(shortest, display.shortest_frame_gap);
     }
-}
-
-TEST(AnimationFramePacer, AfterAStallNoBurstAndTheScheduleGoesOn) {
-    // A hidden tab, say: no callbacks for a while, then 144 Hz again.
-    AnimationFramePacer pacer;
-    Clock::time_point now{seconds{1}};
-    ASSERT_TRUE(pacer.frame_due(now));
-    now += seconds{5};
-    ASSERT_TRUE(pacer.frame_due(now));
-    const Clock::time_point after_stall = now;
-    std::vector<Clock::time_point> frames;
-    while (now < after_stall + seconds{1}) {
-        now += hz(144);
-        if (pacer.frame_due(now)) {
-            frames.push_back(now);
-        }
-    }
-    ASSERT_FALSE(frames.empty());
-    EXPECT_GE(frames.front() - after_stall, AnimationFramePacer::shortest_gap);
-    EXPECT_GE(frames.size(), 58U);
-    EXPECT_LE(frames.size(), 60U);
 }
 
 } // namespace

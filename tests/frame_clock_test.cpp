@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame_clock.hpp"
+#include "pacing/frame_clock.hpp"
 
 namespace {
 

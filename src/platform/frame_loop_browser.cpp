@@ -10,8 +10,8 @@
 #include <chrono>
 #include <exception>
 
-#include "animation_frame_pacer.hpp"
 #include "app.hpp"
+#include "pacing/animation_frame_pacer.hpp"
 #include "platform/failure_report.hpp"
 
 namespace {

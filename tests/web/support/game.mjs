@@ -12,7 +12,8 @@ export const pointsLine = { top: 10, bottom: 50, right: 360 };
 
 // Runs in the page before its own scripts. SDL hands each finished frame to
 // the canvas with one putImageData; each call is recorded with its times and a
-// hash of the points line, so a test sees every frame the player would see.
+// hash of the points line (unless `line` is null), so a test sees every frame
+// the player would see.
 function recordFrames(line) {
   const frames = [];
   window.trullevippTestFrames = frames;
@@ -20,7 +21,8 @@ function recordFrames(line) {
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     if (this.canvas.id === "canvas") {
       let hash = 0x811c9dc5;
-      for (let y = line.top; y < line.bottom; ++y) {
+      const [top, bottom] = line ? [line.top, line.bottom] : [0, 0];
+      for (let y = top; y < bottom; ++y) {
         for (let x = 0; x < line.right; ++x) {
           const at = (y * image.width + x) * 4;
           for (let c = 0; c < 3; ++c) {
@@ -29,8 +31,12 @@ function recordFrames(line) {
         }
       }
       // `frame`: the display frame this one belongs to, the time the
-      // browser hands its animation frame callbacks.
-      frames.push({ time: performance.now(), frame: document.timeline.currentTime, points: hash });
+      // browser hands its animation frame callbacks; `handed`: the time
+      // handed to the callback drawing it, where a played display
+      // (support/displays.mjs) says, else that display frame's.
+      const frame = document.timeline.currentTime;
+      const handed = window.trullevippTestDisplay?.handed ?? frame;
+      frames.push({ time: performance.now(), frame, handed, points: hash });
     }
     return put.call(this, image, ...rest);
   };
@@ -68,15 +74,22 @@ function collectProblems(page) {
   return problems;
 }
 
-// Opens the page; `beforeLoad` scripts run in it before its own. Resolves
-// once the game has shown its first frame.
-export async function openGame(browser, url, { viewport = { width: 1000, height: 700 }, beforeLoad = [] } = {}) {
+// Opens the page; `beforeLoad` scripts run in it before its own, each a
+// function or [function, ...its arguments]. Resolves once the game has shown
+// its first frame.
+// `hashPoints` false leaves the points line unread, for measuring the page's
+// own cost.
+export async function openGame(
+  browser,
+  url,
+  { viewport = { width: 1000, height: 700 }, beforeLoad = [], hashPoints = true } = {},
+) {
   const page = await browser.newPage();
   const problems = collectProblems(page);
   await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(recordFrames, pointsLine);
+  await page.evaluateOnNewDocument(recordFrames, hashPoints ? pointsLine : null);
   for (const script of beforeLoad) {
-    await page.evaluateOnNewDocument(script);
+    await page.evaluateOnNewDocument(...(Array.isArray(script) ? script : [script]));
   }
   await page.goto(url);
   await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });

@@ -1,10 +1,12 @@
 // Serves a built dist/web on localhost at a port the system picks, with the
 // types a static host would give (application/wasm above all, or the browser
 // falls back to a slower compile and warns). With `compress`, it answers like
-// a host that compresses: brotli or gzip, whichever the browser asks for.
+// a host that compresses: brotli or gzip, whichever the browser asks for. With
+// `isolated`, the page is cross-origin isolated, which gives it a clock
+// (performance.now) of microseconds instead of a tenth of a millisecond.
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
-import { extname, join, normalize } from "node:path";
+import { extname, join, normalize, relative } from "node:path";
 import { brotliCompressSync, gzipSync } from "node:zlib";
 
 const types = {
@@ -26,9 +28,9 @@ function compressed(file, encoding, body) {
   return compressedFiles.get(key);
 }
 
-export async function serve(root, { compress = false } = {}) {
-  // Bytes of the files served, and as they went over the wire.
-  const sent = { files: 0, wire: 0 };
+export async function serve(root, { compress = false, isolated = false } = {}) {
+  // Bytes of the files served, and as they went over the wire; which files.
+  const sent = { files: 0, wire: 0, names: new Set() };
   if (compress) {
     for (const name of await readdir(root)) {
       const file = normalize(join(root, name));
@@ -52,7 +54,12 @@ export async function serve(root, { compress = false } = {}) {
       return;
     }
     const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" };
+    if (isolated) {
+      headers["Cross-Origin-Opener-Policy"] = "same-origin";
+      headers["Cross-Origin-Embedder-Policy"] = "require-corp";
+    }
     sent.files += body.length;
+    sent.names.add(relative(root, file));
     const accepted = request.headers["accept-encoding"] ?? "";
     const encoding = compress && (/\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null);
     if (encoding) {

@@ -2,15 +2,16 @@
 
 #include <chrono>
 
-// Holds the loop to at most 60 frames per second. Each frame has a deadline on
-// the steady clock that the loop sleeps until: no whole-millisecond rounding
-// (16 ms would make 62.5 fps), no drift, and no busy wait.
+#include "pacing/frame_schedule.hpp"
+
+// Holds the desktop's loop to at most 60 frames per second. Each frame has a
+// deadline on the steady clock that the loop sleeps until: no whole-millisecond
+// rounding (16 ms would make 62.5 fps), no drift, and no busy wait.
 class FrameClock {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = frame_schedule::Clock;
 
-    // 1/60 s, rounded up so the rate never tops 60.
-    static constexpr Clock::duration period = std::chrono::nanoseconds{16'666'667};
+    static constexpr Clock::duration period = frame_schedule::period;
 
     // How soon a frame may show after the one before while the loop makes up
     // for lost time; a little under the period, so that catching up takes a few

@@ -1,11 +1,10 @@
-#include "frame_clock.hpp"
+#include "pacing/frame_clock.hpp"
 
 #include <algorithm>
 #include <thread>
 
 FrameClock::Clock::time_point FrameClock::next_deadline(Clock::time_point previous, Clock::time_point now) {
-    const Clock::time_point next = previous + period;
-    return now - next > period ? now : next;
+    return frame_schedule::kept_deadline(previous + period, now);
 }
 
 FrameClock::Clock::time_point FrameClock::earliest_start(Clock::time_point started, Clock::time_point now,
