@@ -9,3 +9,10 @@ target_link_libraries(trullevipp PRIVATE SDL2::SDL2main)
 # The C and C++ runtimes and winpthread go into the executable, so no MinGW
 # DLL has to be shipped beside it or found on the player's machine.
 target_link_options(trullevipp PRIVATE -static -static-libgcc -static-libstdc++)
+# The same source gives the same executable in any folder and at any time: no
+# build folder in it (assertions' file names) and no link time in its header.
+foreach(target trullevipp_core trullevipp)
+  target_compile_options(${target} PRIVATE
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+endforeach()
+target_link_options(trullevipp PRIVATE LINKER:--no-insert-timestamp)

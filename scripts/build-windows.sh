@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # The Windows release, cross-built here with Debian's MinGW-w64: the game, the
-# portable zip and the installer, all in dist/windows/.
+# portable zip and the installer, all in dist/windows/. The same source gives
+# the same three files, bit for bit, in any folder and at any time (dated by
+# the last commit, as scripts/make-deb.sh dates the package).
 #
-#   scripts/build-windows.sh
+#   scripts/build-windows.sh [DIST_DIR]   (default dist/windows)
 #
 # The libraries come from scripts/third-party.sh (built once from Debian's
 # source packages, then cached); their licence texts are taken from the same
 # sources.
 set -euo pipefail
+dist=$(realpath -m "${1:-dist/windows}")
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+source scripts/release-environment.sh
 
-ensure_packages cmake make dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip
+# The Linux libraries name the versions the Windows ones are built from.
+ensure_packages cmake make dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip \
+    libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfreetype6 libharfbuzz0b
+release_environment build-windows "$PWD"
 prefix=$(scripts/third-party.sh windows)
 sources="$(dirname "$prefix")/src"
 build=build-windows
-dist=dist/windows
 
 # The unpacked Debian source of the library behind a Linux package.
 source_tree() {
@@ -47,12 +53,15 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmak
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTRULLEVIPP_LICENSES="$PWD/$licenses" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
-(cd "$build" && cpack >/dev/null)
+(cd "$build" && rm -f trullevipp-*-setup.exe && cpack >/dev/null)
 
-name=$(cd "$build" && ls trullevipp-*-windows-x86_64.zip)
-rm -rf "$dist"
+setup=$(cd "$build" && ls trullevipp-*-windows-x86_64-setup.exe)
+name=${setup%-setup.exe}
+rm -rf "$dist" "${build:?}/zip"
 mkdir -p "$dist"
-cp "$build/$name" "$build/${name%.zip}-setup.exe" "$dist/"
+cp "$build/$setup" "$dist/"
+cmake --install "$build" --strip --prefix "$build/zip/$name" >/dev/null
+scripts/reproducible-zip.sh "$build/zip/$name" "$dist/$name.zip"
 # The game as the zip has it, stripped, for running it straight from here.
-unzip -q -j "$dist/$name" "${name%.zip}/trullevipp.exe" -d "$dist"
+cp "$build/zip/$name/trullevipp.exe" "$dist/"
 ls -l "$dist"
