@@ -4,13 +4,12 @@
 # the same three files, bit for bit, in any folder and at any time (dated by
 # the last commit, as scripts/make-deb.sh dates the package).
 #
-#   scripts/build-windows.sh [DIST_DIR]   (default dist/windows)
+#   scripts/build-windows.sh
 #
 # The libraries come from scripts/third-party.sh (built once from Debian's
 # source packages, then cached); their licence texts are taken from the same
 # sources.
 set -euo pipefail
-dist=$(realpath -m "${1:-dist/windows}")
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh
@@ -22,6 +21,7 @@ release_environment build-windows "$PWD"
 prefix=$(scripts/third-party.sh windows)
 sources="$(dirname "$prefix")/src"
 build=build-windows
+dist=dist/windows
 
 # The unpacked Debian source of the library behind a Linux package.
 source_tree() {
