@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the release scripts: pins down what a release must not take from
 # the machine or the moment it is built on, so that the same source gives the
 # same files, bit for bit, in any folder and at any time.

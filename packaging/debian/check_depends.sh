@@ -10,7 +10,7 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 # The package names in Depends, without versions, architectures or alternatives' bars.
-depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/^ *([^ :(]+).*/\1/' | sed '/^$/d')
+depends=$(dpkg-deb -f "$deb" Depends | sed -E 's/[,|]/\n/g' | sed -E 's/^ *([^ :(]+).*/\1/' | sed '/^$/d')
 missing=()
 while IFS= read -r -d '' program; do
     readelf -h "$program" >/dev/null 2>&1 || continue
@@ -25,7 +25,8 @@ while IFS= read -r -d '' program; do
             fi
         done
         if ((found == 0)); then
-            missing+=("$(echo ${owners:-an unknown package} | sed 's/ / or /g') for $library")
+            alternatives=${owners//$'\n'/ or }
+            missing+=("${alternatives:-an unknown package} for $library")
         fi
     done
 done < <(find "$root" -type f -perm -u+x -print0)
