@@ -39,11 +39,19 @@ if ! diff "$compare/first.files" "$compare/second.files" >"$compare/files.diff";
 fi
 
 # How two files differ: text by its lines, anything else by its bytes.
+# Minified text (one long line) is shown around its first difference.
 explain() { # first second indent
-    if file -b "$1" | grep -q text; then
+    if file -b "$1" | grep -q text && (($(wc -L <"$1") < 300)); then
         diff -u "$1" "$2" | head -n 20 | sed "s/^/$3/" >&2 || true
-    else
-        echo "$3$(cmp -l "$1" "$2" 2>/dev/null | wc -l) bytes differ, first: $(cmp "$1" "$2" | head -n 1)" >&2
+        return
+    fi
+    local offset
+    offset=$(cmp "$1" "$2" | sed -n 's/.*differ: byte \([0-9]*\).*/\1/p') || true
+    echo "$3$(cmp -l "$1" "$2" 2>/dev/null | wc -l) bytes differ, the first at byte ${offset:-?}" >&2
+    if [[ -n $offset ]] && file -b "$1" | grep -q text; then
+        local start=$((offset > 60 ? offset - 60 : 1))
+        echo "$3  first:  ...$(tail -c +"$start" "$1" | head -c 120)..." >&2
+        echo "$3  second: ...$(tail -c +"$start" "$2" | head -c 120)..." >&2
     fi
 }
 
