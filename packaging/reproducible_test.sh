@@ -70,7 +70,7 @@ compare_members() { # name first second
             ;;
         *.zip)
             unzip -q "$file" -d "$compare/$side/members"
-            listing=$(unzip -Z -v "$file" | grep -vE '^ *(offset of|file system or operating system of origin|.*minimum software version required)')
+            listing=$(cd "$(dirname "$file")" && unzip -Z -v "$(basename "$file")" | grep -vE '^ *(offset of|file system or operating system of origin|.*minimum software version required)')
             ;;
         *.exe)
             if ! command -v 7z >/dev/null; then
