@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice from two copies of the source, in folders of
+# Builds a release twice from two copies of the source, in folders of
 # different names and depths, one after the other, with the copies' files of
 # different ages and the builders' settings (umask, time zone, locale)
-# different: what scripts/make-deb.sh does not pin down must not matter.
-# Leaves WORK_DIR/first/*.deb and WORK_DIR/second/*.deb.
-# Usage: build_twice.sh SOURCE_DIR WORK_DIR
+# different: what the release script does not pin down must not matter.
+# Compiler caches stay out, so that both builds compile everything.
+# Usage: build_twice.sh SOURCE_DIR WORK_DIR SCRIPT [ARG...]
+#   Runs SCRIPT (a path inside the source, e.g. scripts/make-deb.sh) in each
+#   copy; an ARG @OUT@ stands for WORK_DIR/first or WORK_DIR/second. What the
+#   script leaves in the copy's dist/ is moved there too, as dist/.
 set -euo pipefail
 source_dir=$(realpath "$1")
 work=$(realpath -m "$2")
+script=$3
+shift 3
 rm -rf "$work"
 mkdir -p "$work"
+export CCACHE_DISABLE=1
 
-# The commit's time, as make-deb.sh would take it; the copies have no git.
+# The commit's time, as the release scripts would take it; the copies have no git.
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
 else
@@ -21,12 +27,30 @@ export SOURCE_DATE_EPOCH
 
 copy_source() { # destination
     mkdir -p "$1"
-    tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$1" -xf -
+    tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./dist --exclude=node_modules \
+        -cf - . | tar -C "$1" -xf -
+}
+
+build() { # copy out
+    local copy=$1 out=$2 args=() arg
+    shift 2
+    for arg in "$@"; do
+        args+=("${arg//@OUT@/$out}")
+    done
+    mkdir -p "$out"
+    if ! (cd "$copy" && "$copy/$script" "${args[@]}") >"$out.log" 2>&1; then
+        cat "$out.log" >&2
+        echo "FAIL: $script in $copy" >&2
+        exit 1
+    fi
+    if [[ -d $copy/dist ]]; then
+        mv "$copy/dist" "$out/dist"
+    fi
 }
 
 first_source="$work/first-source/trullevipp"
 copy_source "$first_source"
-(umask 022 && TZ=UTC LC_ALL=C.UTF-8 "$first_source/scripts/make-deb.sh" "$work/first" >/dev/null)
+(umask 022 && TZ=UTC LC_ALL=C.UTF-8 build "$first_source" "$work/first" "$@")
 
 # Later, deeper, younger files, another umask, zone and language; and the
 # time read as in a source release, from the file git archive fills in. The
@@ -37,6 +61,5 @@ copy_source "$second_source"
 echo "$SOURCE_DATE_EPOCH" >"$second_source/packaging/source-date-epoch"
 find "$second_source" -exec touch {} +
 (umask 002 && unset SOURCE_DATE_EPOCH && export GIT_CEILING_DIRECTORIES=$work/second-source &&
-    TZ=Pacific/Kiritimati LC_ALL=POSIX LANG=POSIX CCACHE_DISABLE=1 \
-    "$second_source/scripts/make-deb.sh" "$work/second" >/dev/null)
-ls "$work"/first/*.deb "$work"/second/*.deb
+    TZ=Pacific/Kiritimati LC_ALL=POSIX LANG=POSIX build "$second_source" "$work/second" "$@")
+find "$work/first" "$work/second" -path "$work/*/build" -prune -o -type f -print | sort

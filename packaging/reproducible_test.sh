@@ -1,43 +1,130 @@
 #!/usr/bin/env bash
-# Passes when the two packages that build_twice.sh made are bit for bit the
-# same; else says which files inside differ, and how.
-# Usage: reproducible_test.sh WORK_DIR
+# Passes when the two builds that build_twice.sh made gave the same release
+# files, bit for bit, and none of them names a folder a build ran in; else
+# says which files differ and, inside packages, zips and installers, which
+# members differ and how.
+# Usage: reproducible_test.sh WORK_DIR PATTERN...
+#   Every PATTERN (a path under WORK_DIR/first, globs allowed) must name at
+#   least one release file, so that a build that made nothing cannot pass.
+#   The release files are all files under first/ and second/ except build/
+#   (scripts/make-deb.sh's build folder).
 set -euo pipefail
 work=$(realpath "$1")
-first=$(ls "$work"/first/*.deb)
-second=$(ls "$work"/second/*.deb)
-
-if cmp -s "$first" "$second"; then
-    echo "reproducible: $(basename "$first") is the same from both builds ($(sha256sum <"$first" | cut -c1-16))"
-    exit 0
-fi
-
-echo "FAIL: the two builds gave different packages" >&2
+shift
+# The third-party libraries' cache, as scripts/third-party.sh finds it.
+cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}
 compare=$(mktemp -d)
 trap 'rm -rf "$compare"' EXIT
-for build in first second; do
-    dpkg-deb -R "$work/$build"/*.deb "$compare/$build"
-    # The archive's own listing: members' order, owners, modes and times.
-    dpkg-deb -c "$work/$build"/*.deb >"$compare/$build.listing"
-    ar tv "$work/$build"/*.deb >"$compare/$build.members"
-done
-different=0
-while read -r line; do
-    different=1
-    echo "  $line" >&2
-    if [[ $line =~ ^Files\ (.+)\ and\ (.+)\ differ$ ]]; then
-        a=${BASH_REMATCH[1]}
-        b=${BASH_REMATCH[2]}
-        if file -b "$a" | grep -q text; then
-            diff -u "$a" "$b" | head -n 20 | sed 's/^/    /' >&2 || true
-        else
-            echo "    $(cmp -l "$a" "$b" | wc -l) bytes differ, first: $(cmp "$a" "$b" | head -n 1)" >&2
-        fi
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+release_files() { # build
+    (cd "$work/$1" && find . -path ./build -prune -o -type f -print | sed 's|^\./||' | sort)
+}
+release_files first >"$compare/first.files"
+release_files second >"$compare/second.files"
+for pattern in "$@"; do
+    # shellcheck disable=SC2086 # the pattern is a glob
+    if ! compgen -G "$work/first/$pattern" >/dev/null; then
+        fail "the first build made no $pattern"
     fi
-done < <(diff -rq "$compare/first" "$compare/second" || true)
-if ((different == 0)); then
-    echo "  every file inside is the same; the archives differ in their metadata:" >&2
-    diff "$compare/first.listing" "$compare/second.listing" | head -n 20 | sed 's/^/    /' >&2 || true
-    diff "$compare/first.members" "$compare/second.members" | sed 's/^/    /' >&2 || true
+done
+if ! diff "$compare/first.files" "$compare/second.files" >"$compare/files.diff"; then
+    fail "the two builds made different files (< first, > second):"
+    sed -n 's/^\([<>]\)/    \1/p' "$compare/files.diff" >&2
 fi
-exit 1
+
+# How two files differ: text by its lines, anything else by its bytes.
+# Minified text (one long line) is shown around its first difference.
+explain() { # first second indent
+    if file -b "$1" | grep -q text && (($(wc -L <"$1") < 300)); then
+        diff -u "$1" "$2" | head -n 20 | sed "s/^/$3/" >&2 || true
+        return
+    fi
+    local offset
+    offset=$(cmp "$1" "$2" | sed -n 's/.*differ: byte \([0-9]*\).*/\1/p') || true
+    echo "$3$(cmp -l "$1" "$2" 2>/dev/null | wc -l) bytes differ, the first at byte ${offset:-?}" >&2
+    if [[ -n $offset ]] && file -b "$1" | grep -q text; then
+        local start=$((offset > 60 ? offset - 60 : 1))
+        echo "$3  first:  ...$(tail -c +"$start" "$1" | head -c 120)..." >&2
+        echo "$3  second: ...$(tail -c +"$start" "$2" | head -c 120)..." >&2
+    fi
+}
+
+# Unpacks both into a folder each, lists the archives' own records (order,
+# dates, permissions, owners) and names the members that differ.
+compare_members() { # name first second
+    local name=$1 a=$2 b=$3 side listing different=0
+    for side in first second; do
+        mkdir -p "$compare/$side"
+        local file=$a
+        [[ $side == second ]] && file=$b
+        case $name in
+        *.deb)
+            dpkg-deb -R "$file" "$compare/$side/members"
+            listing=$(dpkg-deb -c "$file"; ar tv "$file")
+            ;;
+        *.zip)
+            unzip -q "$file" -d "$compare/$side/members"
+            listing=$(cd "$(dirname "$file")" && unzip -Z -v "$(basename "$file")" | grep -vE '^ *(offset of|file system or operating system of origin|.*minimum software version required)')
+            ;;
+        *.exe)
+            if ! command -v 7z >/dev/null; then
+                echo "    (7z, from p7zip-full, lists an installer's members)" >&2
+                return
+            fi
+            7z x -y -bd -o"$compare/$side/members" "$file" >/dev/null 2>&1 || {
+                echo "    not an archive 7z can open" >&2
+                return
+            }
+            listing=$(7z l -slt "$file" | grep -vE '^(Path = /|Listing archive:)')
+            ;;
+        *) return ;;
+        esac
+        echo "$listing" >"$compare/$side/listing"
+    done
+    while read -r line; do
+        different=1
+        if [[ $line =~ ^Files\ (.+)\ and\ (.+)\ differ$ ]]; then
+            echo "    member ${BASH_REMATCH[1]#"$compare/first/members/"} differs" >&2
+            explain "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "      "
+        else
+            echo "    $line" >&2
+        fi
+    done < <(diff -rq "$compare/first/members" "$compare/second/members" || true)
+    if ((different == 0)); then
+        echo "    every member is the same; the archives differ in their own records:" >&2
+    fi
+    diff "$compare/first/listing" "$compare/second/listing" | head -n 20 | sed 's/^/      /' >&2 || true
+    rm -rf "$compare/first" "$compare/second"
+}
+
+while read -r name; do
+    first=$work/first/$name
+    second=$work/second/$name
+    [[ -f $second ]] || continue
+    for folder in "$work" "$cache"; do
+        if grep -qaF "$folder" "$first"; then
+            fail "$name holds the folder name $folder"
+        fi
+    done
+    if cmp -s "$first" "$second"; then
+        echo "same: $name $(sha256sum <"$first" | cut -d' ' -f1)"
+        continue
+    fi
+    fail "$name differs between the two builds"
+    case $name in
+    *.deb | *.zip | *.exe) compare_members "$name" "$first" "$second" ;;
+    esac
+    explain "$first" "$second" "    "
+done <"$compare/first.files"
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "reproducible: $(wc -l <"$compare/first.files") file(s), the same from both builds"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows release, cross-built here with Debian's MinGW-w64: the game, the
-# portable zip and the installer, all in dist/windows/.
+# portable zip and the installer, all in dist/windows/. The same source gives
+# the same three files, bit for bit, in any folder and at any time (dated by
+# the last commit, as scripts/make-deb.sh dates the package).
 #
 #   scripts/build-windows.sh
 #
@@ -10,8 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+source scripts/release-environment.sh
 
 ensure_packages_for windows
+release_environment build-windows "$PWD"
 prefix=$(scripts/third-party.sh windows)
 sources="$(dirname "$prefix")/src"
 build=build/windows
@@ -47,12 +51,15 @@ grep -o 'Copyright (C) [0-9]*-[0-9]*' "$(source_tree libfreetype6)/README" | hea
 cmake --preset windows -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DTRULLEVIPP_LICENSES="$PWD/$licenses" >/dev/null
 cmake --build --preset windows
-(cd "$build" && cpack >/dev/null)
+(cd "$build" && rm -f trullevipp-*-setup.exe && cpack >/dev/null)
 
-name=$(cd "$build" && ls trullevipp-*-windows-x86_64.zip)
-rm -rf "$dist"
+setup=$(cd "$build" && ls trullevipp-*-windows-x86_64-setup.exe)
+name=${setup%-setup.exe}
+rm -rf "$dist" "${build:?}/zip"
 mkdir -p "$dist"
-cp "$build/$name" "$build/${name%.zip}-setup.exe" "$dist/"
+cp "$build/$setup" "$dist/"
+cmake --install "$build" --strip --prefix "$build/zip/$name" >/dev/null
+scripts/reproducible-zip.sh "$build/zip/$name" "$dist/$name.zip"
 # The game as the zip has it, stripped, for running it straight from here.
-unzip -q -j "$dist/$name" "${name%.zip}/trullevipp.exe" -d "$dist"
+cp "$build/zip/$name/trullevipp.exe" "$dist/"
 ls -l "$dist"

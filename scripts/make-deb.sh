@@ -10,21 +10,16 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build/deb}")
 build=$out
 
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
-    else
-        SOURCE_DATE_EPOCH=$(cat "$source_dir/packaging/source-date-epoch")
-    fi
-fi
-if ! [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]]; then
-    echo "make-deb: no commit time to date the package with; set SOURCE_DATE_EPOCH" >&2
+source "$source_dir/scripts/ensure-packages.sh"
+source "$source_dir/scripts/release-environment.sh"
+
+# dpkg-shlibdeps (dpkg-dev) fills Depends; CPack needs file to find the binary.
+ensure_packages_for deb
+if ! command -v dpkg-shlibdeps >/dev/null; then
+    echo "make-deb: dpkg-shlibdeps (package dpkg-dev) not found: it names the libraries the package depends on" >&2
     exit 1
 fi
-export SOURCE_DATE_EPOCH
-# Nothing of the builder's own settings reaches the package.
-export LC_ALL=C.UTF-8 TZ=UTC
-umask 022
+release_environment make-deb "$source_dir"
 
 # Each step's output goes to a log beside the build, shown when it fails.
 mkdir -p "$build"

@@ -10,6 +10,8 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build-dist}")
 commit=${2:-HEAD}
+source "$source_dir/scripts/ensure-packages.sh"
+ensure_packages git gzip
 
 version=$(git -C "$source_dir" show "$commit:CMakeLists.txt" |
     sed -n 's/^project(trullevipp VERSION \([0-9][0-9.]*\)[ )].*/\1/p')

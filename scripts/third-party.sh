@@ -127,8 +127,14 @@ build() {
     local name=$1 source=$2
     shift 2
     log "building $name for $target"
+    # File names that reach the game (assertions' __FILE__) without the cache's
+    # folder or the build's random one, so any machine builds the same game;
+    # added beside whatever flags the recipe gives. The last match wins.
+    printf 'add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=%s/=;-ffile-prefix-map=%s/=>")\n' \
+        "$cache" "$work" >"$work/file-names.cmake"
     configure -S "$source" -B "$work/$name" "${common[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$work/$name.log" 2>&1 &&
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DCMAKE_PROJECT_INCLUDE="$work/file-names.cmake" "$@" >"$work/$name.log" 2>&1 &&
         cmake --build "$work/$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
         cmake --install "$work/$name" >>"$work/$name.log" 2>&1 || {
         tail -40 "$work/$name.log" >&2

@@ -1,7 +1,9 @@
 # The Windows release: the game with its licences and a README in plain text,
 # as a portable zip and as an installer (NSIS). scripts/build-windows.sh
 # passes TRULLEVIPP_LICENSES, the folder where it gathered the libraries'
-# licence texts from the sources they were built from.
+# licence texts from the sources they were built from, and zips what
+# `cmake --install --strip` puts in a folder itself: CPack's zips carry the
+# files' dates and the builder's user.
 set(TRULLEVIPP_LICENSES "" CACHE PATH "Folder with the shipped libraries' licence texts")
 if(NOT IS_DIRECTORY "${TRULLEVIPP_LICENSES}")
   message(FATAL_ERROR "TRULLEVIPP_LICENSES must name the folder of the libraries' licences (scripts/build-windows.sh)")
@@ -17,20 +19,14 @@ string(STRIP "${FREETYPE_YEAR}" FREETYPE_YEAR)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 
-set(CPACK_GENERATOR "ZIP;NSIS")
+set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME trullevipp)
 set(CPACK_PACKAGE_VENDOR "Trullevipp developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clicker game in Swedish: press the grey square, buy upgrades")
-set(CPACK_PACKAGE_FILE_NAME trullevipp-${PROJECT_VERSION}-windows-x86_64)
+# The installer's name; the zip is the same without "-setup".
+set(CPACK_PACKAGE_FILE_NAME trullevipp-${PROJECT_VERSION}-windows-x86_64-setup)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# The installer's own name, so that it never takes the zip's place.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake)
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake @ONLY CONTENT [[
-if(CPACK_GENERATOR STREQUAL "NSIS")
-  set(CPACK_PACKAGE_FILE_NAME "@CPACK_PACKAGE_FILE_NAME@-setup")
-endif()
-]])
 
 # For every user of the machine, in Program Files, like the games and most
 # programs Windows users install: one copy, an entry in "Apps & features",
@@ -48,7 +44,9 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN trullevipp.exe)
 # A 64-bit installer for a 64-bit game: NSIS makes 32-bit ones unless told,
 # and those would write to the 32-bit views of Program Files and the registry.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# No file dates in the installer: the installed files are dated when installed,
+# and the same source gives the same installer.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 # CPack's uninstaller removes the publisher's key for the game but leaves the
 # publisher's own key behind, empty; this runs after the former.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
