@@ -68,10 +68,16 @@ function collectProblems(page) {
   return problems;
 }
 
-// Opens the page; `beforeLoad` scripts run in it before its own. Resolves
-// once the game has shown its first frame.
-export async function openGame(browser, url, { viewport = { width: 1000, height: 700 }, beforeLoad = [] } = {}) {
-  const page = await browser.newPage();
+// Opens the page, in a new tab or in `page`; `beforeLoad` scripts run in it
+// before its own. Resolves once the game has shown its first frame; with
+// `gameUrl`, `url` is a page that frames the game from there, and `frame` the
+// game's frame.
+export async function openGame(
+  browser,
+  url,
+  { viewport = { width: 1000, height: 700 }, beforeLoad = [], page: tab, gameUrl } = {},
+) {
+  const page = tab ?? (await browser.newPage());
   const problems = collectProblems(page);
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(recordFrames, pointsLine);
@@ -79,8 +85,9 @@ export async function openGame(browser, url, { viewport = { width: 1000, height:
     await page.evaluateOnNewDocument(script);
   }
   await page.goto(url);
-  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
-  return { page, problems };
+  const frame = gameUrl ? await page.waitForFrame(gameUrl, { timeout: 20000 }) : page;
+  await frame.waitForFunction(() => window.trullevippTestFrames?.length > 0, { timeout: 20000, polling: 10 });
+  return { page, problems, frame };
 }
 
 export const frameCount = (page) => page.evaluate(() => window.trullevippTestFrames.length);

@@ -2,6 +2,9 @@
 // types a static host would give (application/wasm above all, or the browser
 // falls back to a slower compile and warns). With `compress`, it answers like
 // a host that compresses: brotli or gzip, whichever the browser asks for.
+// With `base`, the folder is served under that path ("/games/trullevipp/")
+// and nothing else is; with `hostName`, its URL names the host so
+// ("localhost" is another origin than 127.0.0.1).
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -13,6 +16,8 @@ const types = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".txt": "text/plain; charset=utf-8",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
 };
 
 // Compressed once per file, as a host that stores them so would: brotli at
@@ -26,7 +31,7 @@ function compressed(file, encoding, body) {
   return compressedFiles.get(key);
 }
 
-export async function serve(root, { compress = false } = {}) {
+export async function serve(root, { compress = false, base = "/", hostName = "127.0.0.1" } = {}) {
   // Bytes of the files served, and as they went over the wire.
   const sent = { files: 0, wire: 0 };
   if (compress) {
@@ -39,7 +44,12 @@ export async function serve(root, { compress = false } = {}) {
   }
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, "http://localhost").pathname;
-    const file = normalize(join(root, path === "/" ? "index.html" : path));
+    if (!path.startsWith(base)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const name = path.slice(base.length);
+    const file = normalize(join(root, name === "" ? "index.html" : name));
     if (!file.startsWith(normalize(root))) {
       response.writeHead(403).end();
       return;
@@ -65,8 +75,13 @@ export async function serve(root, { compress = false } = {}) {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: `http://${hostName}:${server.address().port}${base}`,
     sent,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Gone at once, as a network that drops: open connections too.
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
   };
 }
