@@ -23,26 +23,28 @@ after(async () => {
   await fixture.subPath?.close();
 });
 
-async function pressAndExpect(page, frame, steps) {
+// [what, act, counters after]; `after` checks more after each step.
+async function pressAndExpect(frame, steps, after = async () => {}) {
   for (const [what, act, counters] of steps) {
     await act();
     await expectCounters(frame, counters).catch((error) => {
       throw new Error(`after ${what}: ${error.message}`);
     });
+    await after(what);
   }
 }
 
 test("served from a sub-path it plays and its worker keeps it there", async () => {
   const url = fixture.subPath.url;
   const { page, problems } = await openGame(fixture.chromium.browser, url);
-  await pressAndExpect(page, page, [["a press", () => press(page, ...target), [1, 1, 0]]]);
+  await pressAndExpect(page, [["a press", () => press(page, ...target), [1, 1, 0]]]);
   const kept = await keptRelease(page);
   assert.equal(kept.scope, url);
 
   await page.reload();
   await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller?.scriptURL), `${url}service-worker.js`);
-  await pressAndExpect(page, page, [["a press after the reload", () => press(page, ...target), [1, 1, 0]]]);
+  await pressAndExpect(page, [["a press after the reload", () => press(page, ...target), [1, 1, 0]]]);
   // The server answers nothing outside the sub-path: a request there would be a 404 here.
   assert.deepEqual(problems, [], "the console stays quiet");
   await page.close();
@@ -115,7 +117,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
 
     // [what, act, counters after]; the points of the first step come with the
     // frame's focus, which the later keys go to.
-    await pressAndExpect(page, frame, [
+    await pressAndExpect(frame, [
       ["a left press on the target", () => click(...target), [1, 1, 0]],
       ["a middle press on the target", () => click(...target, "middle"), [2, 1, 0]],
       ["a right press on the target", () => click(...target, "right"), [3, 1, 0]],
@@ -123,10 +125,11 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       ["a press on the target's top-left corner", () => click(368, 268), [4, 1, 0]],
       ["a tap on the target", () => tap(...target), [5, 1, 0]],
       ["a drag upwards over the background", () => drag([100, 550], [100, 50]), [5, 1, 0]],
+      // Left of the canvas: the frame's margin, 50 page pixels wide.
+      ["a drag upwards over the frame's margin", () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
       ["the keys that scroll", keys, [5, 1, 0]],
-    ]);
-    assert.deepEqual(await scrolled(), [50, 250], "the host's page has not scrolled");
+    ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
     assert.deepEqual(problems, [], "the console stays quiet");
     await page.close();
   } finally {
@@ -161,7 +164,7 @@ for (const [where, setup] of withoutWorkers) {
     const chromium = await launch();
     try {
       const { page, problems } = await openGame(chromium.browser, fixture.root.url, { beforeLoad: [setup] });
-      await pressAndExpect(page, page, [
+      await pressAndExpect(page, [
         ["a press", () => press(page, ...target), [1, 1, 0]],
         ["another", () => press(page, ...target, "right"), [2, 1, 0]],
       ]);
