@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
 import { launch } from "./support/browser.mjs";
 import { expectCounters, height, openGame, press, width } from "./support/game.mjs";
@@ -138,32 +139,42 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
   }
 });
 
-// [where the worker is not to be had, set-up before the page's scripts]
+// [where the worker is not to be had, how: Chromium's flags, the page's
+// address, a set-up before the page's scripts]
 const withoutWorkers = [
-  ["a browser without service workers", () => delete Navigator.prototype.serviceWorker],
+  ["a browser without service workers", { setup: () => delete Navigator.prototype.serviceWorker }],
   [
     "a browser that refuses to register one",
-    () => {
-      ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException("refused", "SecurityError"));
+    {
+      setup: () => {
+        ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException("refused", "SecurityError"));
+      },
     },
   ],
   [
     "a frame where asking for them throws",
-    () =>
-      Object.defineProperty(Navigator.prototype, "serviceWorker", {
-        get() {
-          throw new DOMException("denied", "SecurityError");
-        },
-      }),
+    {
+      setup: () =>
+        Object.defineProperty(Navigator.prototype, "serviceWorker", {
+          get() {
+            throw new DOMException("denied", "SecurityError");
+          },
+        }),
+    },
+  ],
+  // A file: URL plays where the browser lets a page read the files beside it.
+  [
+    "the folder opened as files",
+    { flags: ["--allow-file-access-from-files"], url: () => pathToFileURL(join(process.env.TRULLEVIPP_WEB_BUILD, "index.html")).href },
   ],
 ];
 
-for (const [where, setup] of withoutWorkers) {
+for (const [where, { flags = [], url = () => fixture.root.url, setup }] of withoutWorkers) {
   test(`in ${where} it plays as from any host, quietly`, async () => {
     // A browser of its own: no worker left from another test.
-    const chromium = await launch();
+    const chromium = await launch(flags);
     try {
-      const { page, problems } = await openGame(chromium.browser, fixture.root.url, { beforeLoad: [setup] });
+      const { page, problems } = await openGame(chromium.browser, url(), { beforeLoad: setup ? [setup] : [] });
       await pressAndExpect(page, [
         ["a press", () => press(page, ...target), [1, 1, 0]],
         ["another", () => press(page, ...target, "right"), [2, 1, 0]],

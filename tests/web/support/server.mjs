@@ -4,7 +4,8 @@
 // a host that compresses: brotli or gzip, whichever the browser asks for.
 // With `base`, the folder is served under that path ("/games/trullevipp/")
 // and nothing else is; with `hostName`, its URL names the host so
-// ("localhost" is another origin than 127.0.0.1).
+// ("localhost" is another origin than 127.0.0.1); `cacheControl` is the
+// header every answer gets.
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -31,7 +32,10 @@ function compressed(file, encoding, body) {
   return compressedFiles.get(key);
 }
 
-export async function serve(root, { compress = false, base = "/", hostName = "127.0.0.1" } = {}) {
+export async function serve(
+  root,
+  { compress = false, base = "/", hostName = "127.0.0.1", cacheControl = "no-store" } = {},
+) {
   // Bytes of the files served, and as they went over the wire.
   const sent = { files: 0, wire: 0 };
   if (compress) {
@@ -61,7 +65,7 @@ export async function serve(root, { compress = false, base = "/", hostName = "12
       response.writeHead(404).end();
       return;
     }
-    const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" };
+    const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": cacheControl };
     sent.files += body.length;
     const accepted = request.headers["accept-encoding"] ?? "";
     const encoding = compress && (/\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null);
