@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the game as a web page with Debian's emscripten and gathers what a
 # static web host serves into dist/web: index.html, the script, the WebAssembly,
-# the preloaded font and its licence.
+# the preloaded font and its licence; then what makes it an app that players
+# install and play offline: the manifest, its icons and the service worker.
+# Beside the folder, dist/trullevipp-<version>-web.zip holds the same files for
+# HTML5 game hosts.
 # Usage: scripts/build-web.sh   (the libraries come from scripts/third-party.sh web)
+# SOURCE_DATE_EPOCH, when set, dates the zip's files; else the last commit's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -35,4 +39,37 @@ grep -q 'SIL OPEN FONT LICENSE Version 1.1' "$out/OFL.txt" || {
     echo "build-web: no SIL Open Font Licence found for Comic Neue" >&2
     exit 1
 }
-echo "build-web: $(du -sh "$out" | cut -f1) in $out" >&2
+
+# Installing: the manifest and its icons, drawn from the desktop's icon.
+cp web/manifest.webmanifest "$out"/
+icon=packaging/se.trullevipp.Trullevipp.svg
+for size in 192 512; do
+    rsvg-convert --width "$size" --height "$size" "$icon" --output "$out/icon-$size.png"
+done
+# A mask may cut away all but a circle of 0.4 times the size around the
+# centre; the dark square's corners lie at 0.31, and the game's background
+# fills the rest to the edges.
+rsvg-convert --width 512 --height 512 --background-color '#c8c8c8' "$icon" --output "$out/icon-maskable-512.png"
+# Last, as it lists every other file.
+scripts/web-service-worker.sh "$out"
+
+# The zip for HTML5 game hosts: the folder's files at its root, in name order,
+# dated by the commit, readable by all, whatever the builder's umask, clock or
+# time zone (zip stores local time).
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    else
+        SOURCE_DATE_EPOCH=$(cat packaging/source-date-epoch)
+    fi
+fi
+version=$(sed -n 's/^project(trullevipp VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+zip_file=$PWD/dist/trullevipp-$version-web.zip
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+cp -r "$out"/. "$staging"/
+find "$staging" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$staging" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+rm -f "$zip_file"
+(cd "$staging" && find . -type f -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -D -9 "$zip_file" -@)
+echo "build-web: $(du -sh "$out" | cut -f1) in $out, $(du -h "$zip_file" | cut -f1) in $zip_file" >&2

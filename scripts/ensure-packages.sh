@@ -23,7 +23,7 @@ lint_packages=(clang-format clang-tidy cppcheck)
 # libraries name the versions the other platforms' libraries are built from.
 deb_packages=(dpkg-dev file)
 windows_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip)
-web_packages=(dpkg-dev emscripten)
+web_packages=(dpkg-dev emscripten librsvg2-bin zip)
 # Testing the releases: Wine for the Windows game, Chromium for the web page.
 wine_packages=(wine wine64)
 browser_packages=(chromium)

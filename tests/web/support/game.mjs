@@ -74,17 +74,17 @@ function collectProblems(page) {
   return problems;
 }
 
-// Opens the page; `beforeLoad` scripts run in it before its own, each a
-// function or [function, ...its arguments]. Resolves once the game has shown
-// its first frame.
-// `hashPoints` false leaves the points line unread, for measuring the page's
-// own cost.
+// Opens the page, in a new tab or in `page`; `beforeLoad` scripts run in it
+// before its own, each a function or [function, ...its arguments]. Resolves
+// once the game has shown its first frame; with `gameUrl`, `url` is a page that
+// frames the game from there, and `frame` the game's frame. `hashPoints` false
+// leaves the points line unread, for measuring the page's own cost.
 export async function openGame(
   browser,
   url,
-  { viewport = { width: 1000, height: 700 }, beforeLoad = [], hashPoints = true } = {},
+  { viewport = { width: 1000, height: 700 }, beforeLoad = [], hashPoints = true, page: tab, gameUrl } = {},
 ) {
-  const page = await browser.newPage();
+  const page = tab ?? (await browser.newPage());
   const problems = collectProblems(page);
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(recordFrames, hashPoints ? pointsLine : null);
@@ -92,8 +92,9 @@ export async function openGame(
     await page.evaluateOnNewDocument(...(Array.isArray(script) ? script : [script]));
   }
   await page.goto(url);
-  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
-  return { page, problems };
+  const frame = gameUrl ? await page.waitForFrame(gameUrl, { timeout: 20000 }) : page;
+  await frame.waitForFunction(() => window.trullevippTestFrames?.length > 0, { timeout: 20000, polling: 10 });
+  return { page, problems, frame };
 }
 
 export const frameCount = (page) => page.evaluate(() => window.trullevippTestFrames.length);

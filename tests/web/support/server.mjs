@@ -4,6 +4,10 @@
 // a host that compresses: brotli or gzip, whichever the browser asks for. With
 // `isolated`, the page is cross-origin isolated, which gives it a clock
 // (performance.now) of microseconds instead of a tenth of a millisecond.
+// With `base`, the folder is served under that path ("/games/trullevipp/")
+// and nothing else is; with `hostName`, its URL names the host so
+// ("localhost" is another origin than 127.0.0.1); `cacheControl` is the
+// header every answer gets.
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize, relative } from "node:path";
@@ -15,6 +19,8 @@ const types = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".txt": "text/plain; charset=utf-8",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
 };
 
 // Compressed once per file, as a host that stores them so would: brotli at
@@ -28,7 +34,10 @@ function compressed(file, encoding, body) {
   return compressedFiles.get(key);
 }
 
-export async function serve(root, { compress = false, isolated = false } = {}) {
+export async function serve(
+  root,
+  { compress = false, isolated = false, base = "/", hostName = "127.0.0.1", cacheControl = "no-store" } = {},
+) {
   // Bytes of the files served, and as they went over the wire; which files.
   const sent = { files: 0, wire: 0, names: new Set() };
   if (compress) {
@@ -41,7 +50,12 @@ export async function serve(root, { compress = false, isolated = false } = {}) {
   }
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, "http://localhost").pathname;
-    const file = normalize(join(root, path === "/" ? "index.html" : path));
+    if (!path.startsWith(base)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const name = path.slice(base.length);
+    const file = normalize(join(root, name === "" ? "index.html" : name));
     if (!file.startsWith(normalize(root))) {
       response.writeHead(403).end();
       return;
@@ -53,7 +67,7 @@ export async function serve(root, { compress = false, isolated = false } = {}) {
       response.writeHead(404).end();
       return;
     }
-    const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" };
+    const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": cacheControl };
     if (isolated) {
       headers["Cross-Origin-Opener-Policy"] = "same-origin";
       headers["Cross-Origin-Embedder-Policy"] = "require-corp";
@@ -72,8 +86,13 @@ export async function serve(root, { compress = false, isolated = false } = {}) {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: `http://${hostName}:${server.address().port}${base}`,
     sent,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Gone at once, as a network that drops: open connections too.
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
   };
 }

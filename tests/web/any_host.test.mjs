@@ -1,0 +1,187 @@
+// The folder as hosts serve it: below the root of a host, in a frame of
+// another origin's page, and where the browser gives it no service worker.
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { after, before, test } from "node:test";
+import { launch } from "./support/browser.mjs";
+import { expectCounters, height, openGame, press, width } from "./support/game.mjs";
+import { keptRelease } from "./support/release.mjs";
+import { serve } from "./support/server.mjs";
+
+const target = [400, 300];
+const fixture = {};
+before(async () => {
+  fixture.root = await serve(process.env.TRULLEVIPP_WEB_BUILD);
+  fixture.subPath = await serve(process.env.TRULLEVIPP_WEB_BUILD, { base: "/games/trullevipp/" });
+  fixture.chromium = await launch();
+});
+after(async () => {
+  await fixture.chromium?.close();
+  await fixture.root?.close();
+  await fixture.subPath?.close();
+});
+
+// [what, act, counters after]; `after` checks more after each step.
+async function pressAndExpect(frame, steps, after = async () => {}) {
+  for (const [what, act, counters] of steps) {
+    await act();
+    await expectCounters(frame, counters).catch((error) => {
+      throw new Error(`after ${what}: ${error.message}`);
+    });
+    await after(what);
+  }
+}
+
+test("served from a sub-path it plays and its worker keeps it there", async () => {
+  const url = fixture.subPath.url;
+  const { page, problems } = await openGame(fixture.chromium.browser, url);
+  await pressAndExpect(page, [["a press", () => press(page, ...target), [1, 1, 0]]]);
+  const kept = await keptRelease(page);
+  assert.equal(kept.scope, url);
+
+  await page.reload();
+  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller?.scriptURL), `${url}service-worker.js`);
+  await pressAndExpect(page, [["a press after the reload", () => press(page, ...target), [1, 1, 0]]]);
+  // The server answers nothing outside the sub-path: a request there would be a 404 here.
+  assert.deepEqual(problems, [], "the console stays quiet");
+  await page.close();
+});
+
+test("in a frame of another origin's page it plays, presses land where drawn, and that page stays put", async () => {
+  // A host's page on localhost, larger than the window, already scrolled,
+  // with the game from 127.0.0.1 in a frame that is not 4:3, so the canvas
+  // shrinks and has margins in it.
+  const folder = mkdtempSync(join(tmpdir(), "trullevipp-host-"));
+  writeFileSync(
+    join(folder, "index.html"),
+    `<!DOCTYPE html><html lang="sv"><head><meta charset="utf-8"><title>Spel</title>
+<link rel="icon" href="data:,">
+<style>body { margin: 0; width: 2000px; height: 3000px; }
+iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450px; border: 3px solid #000; }</style>
+</head><body><iframe src="${fixture.root.url}" title="Trullevipp"></iframe></body></html>`,
+  );
+  const host = await serve(folder, { hostName: "localhost" });
+  try {
+    const { page, problems, frame } = await openGame(fixture.chromium.browser, host.url, {
+      viewport: { width: 1000, height: 700, hasTouch: true },
+      gameUrl: fixture.root.url,
+    });
+    await page.evaluate(() => window.scrollTo(50, 250));
+    const scrolled = () => page.evaluate(() => [window.scrollX, window.scrollY]);
+    assert.deepEqual(await scrolled(), [50, 250]);
+
+    // Where game pixel (x, y) is on the host's page: the frame's content box
+    // plus the canvas inside it.
+    const at = async (x, y) => {
+      const box = await page.$eval("iframe", (element) => {
+        const rect = element.getBoundingClientRect();
+        return { left: rect.left + element.clientLeft, top: rect.top + element.clientTop };
+      });
+      const canvas = await frame.$eval("canvas", (element) => {
+        const rect = element.getBoundingClientRect();
+        return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
+      });
+      assert.deepEqual([canvas.width, canvas.height], [600, 450], "the canvas fits the frame at 4:3");
+      return { x: box.left + canvas.left + (x * canvas.width) / width, y: box.top + canvas.top + (y * canvas.height) / height };
+    };
+    const click = async (x, y, button = "left") => {
+      const point = await at(x, y);
+      await page.mouse.click(point.x, point.y, { button });
+    };
+    const tap = async (x, y) => {
+      const point = await at(x, y);
+      await page.touchscreen.tap(point.x, point.y);
+    };
+    const drag = async ([x0, y0], [x1, y1]) => {
+      const from = await at(x0, y0);
+      const to = await at(x1, y1);
+      await page.touchscreen.touchStart(from.x, from.y);
+      for (let step = 1; step <= 5; ++step) {
+        await page.touchscreen.touchMove(from.x + ((to.x - from.x) * step) / 5, from.y + ((to.y - from.y) * step) / 5);
+      }
+      await page.touchscreen.touchEnd();
+    };
+    const wheel = async (x, y) => {
+      const point = await at(x, y);
+      await page.mouse.move(point.x, point.y);
+      await page.mouse.wheel({ deltaY: 400 });
+    };
+    const keys = async () => {
+      for (const key of ["Space", "PageDown", "ArrowDown", "End"]) {
+        await page.keyboard.press(key);
+      }
+    };
+
+    // [what, act, counters after]; the points of the first step come with the
+    // frame's focus, which the later keys go to.
+    await pressAndExpect(frame, [
+      ["a left press on the target", () => click(...target), [1, 1, 0]],
+      ["a middle press on the target", () => click(...target, "middle"), [2, 1, 0]],
+      ["a right press on the target", () => click(...target, "right"), [3, 1, 0]],
+      ["a press just outside the target's corner", () => click(366, 266), [3, 1, 0]],
+      ["a press on the target's top-left corner", () => click(368, 268), [4, 1, 0]],
+      ["a tap on the target", () => tap(...target), [5, 1, 0]],
+      ["a drag upwards over the background", () => drag([100, 550], [100, 50]), [5, 1, 0]],
+      // Left of the canvas: the frame's margin, 50 page pixels wide.
+      ["a drag upwards over the frame's margin", () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
+      ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
+      ["the keys that scroll", keys, [5, 1, 0]],
+    ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
+    assert.deepEqual(problems, [], "the console stays quiet");
+    await page.close();
+  } finally {
+    await host.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// [where the worker is not to be had, how: Chromium's flags, the page's
+// address, a set-up before the page's scripts]
+const withoutWorkers = [
+  ["a browser without service workers", { setup: () => delete Navigator.prototype.serviceWorker }],
+  [
+    "a browser that refuses to register one",
+    {
+      setup: () => {
+        ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException("refused", "SecurityError"));
+      },
+    },
+  ],
+  [
+    "a frame where asking for them throws",
+    {
+      setup: () =>
+        Object.defineProperty(Navigator.prototype, "serviceWorker", {
+          get() {
+            throw new DOMException("denied", "SecurityError");
+          },
+        }),
+    },
+  ],
+  // A file: URL plays where the browser lets a page read the files beside it.
+  [
+    "the folder opened as files",
+    { flags: ["--allow-file-access-from-files"], url: () => pathToFileURL(join(process.env.TRULLEVIPP_WEB_BUILD, "index.html")).href },
+  ],
+];
+
+for (const [where, { flags = [], url = () => fixture.root.url, setup }] of withoutWorkers) {
+  test(`in ${where} it plays as from any host, quietly`, async () => {
+    // A browser of its own: no worker left from another test.
+    const chromium = await launch(flags);
+    try {
+      const { page, problems } = await openGame(chromium.browser, url(), { beforeLoad: setup ? [setup] : [] });
+      await pressAndExpect(page, [
+        ["a press", () => press(page, ...target), [1, 1, 0]],
+        ["another", () => press(page, ...target, "right"), [2, 1, 0]],
+      ]);
+      assert.deepEqual(problems, [], "the console stays quiet");
+    } finally {
+      await chromium.close();
+    }
+  });
+}
