@@ -28,12 +28,13 @@ stage() { # NAME COMMAND...
 # $logs. Those that only compute and watch no clock run at the lowest
 # priority, so that the tests that count frames beside them keep their pace.
 declare -A job_pid job_start
+log_of() { echo "$logs/${1//[^a-z]/-}.log"; }
 background() { # NAME COMMAND...
     local name=$1
     shift
-    echo "test.sh: $name, in the background (log: $logs/$name.log)" >&2
+    echo "test.sh: $name, in the background (log: $(log_of "$name"))" >&2
     job_start[$name]=$SECONDS
-    setsid nice -n 19 "$@" >"$logs/$name.log" 2>&1 &
+    setsid nice -n 19 "$@" >"$(log_of "$name")" 2>&1 &
     job_pid[$name]=$!
 }
 finish() { # NAME: waits for the job, unless done with already, and shows its log
@@ -41,7 +42,7 @@ finish() { # NAME: waits for the job, unless done with already, and shows its lo
     [[ -v job_pid[$name] ]] || return 0
     wait "${job_pid[$name]}" || status=$?
     unset "job_pid[$name]"
-    cat "$logs/$name.log"
+    cat "$(log_of "$name")"
     note_time "$name (in the background)" $((SECONDS - job_start[$name]))
     if ((status != 0)); then
         echo "test.sh: $name failed" >&2
@@ -63,7 +64,7 @@ on_exit() {
         kill -- -"${job_pid[$name]}" 2>/dev/null || true
         wait "${job_pid[$name]}" 2>/dev/null || true
         echo "test.sh: ended $name; its log:" >&2
-        cat "$logs/$name.log" >&2
+        cat "$(log_of "$name")" >&2
     done
     echo
     echo "test.sh: time of each stage (those in the background overlap the others):"
@@ -101,7 +102,7 @@ stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/di
 # clock: they run beside the tests that count frames, which keep the CPU first.
 background lint ./lint.sh build/dev
 background soak ctest --preset soak
-background "tests: packaging, release" bash -c 'ctest --preset packaging && ctest --preset release'
+background "tests: packaging and release" bash -c 'ctest --preset packaging && ctest --preset release'
 for label in quick e2e wayland bench browser wine; do
     stage "tests: $label" ctest --preset "$label"
 done
