@@ -10,9 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+source scripts/release-environment.sh
 
 # The Linux libraries name the versions that the web build is made from.
 ensure_packages_for web
+release_environment build-web "$PWD"
 # Debian's emscripten finds its JavaScript modules there when node is not Debian's.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
@@ -53,23 +55,12 @@ rsvg-convert --width 512 --height 512 --background-color '#c8c8c8' "$icon" --out
 # Last, as it lists every other file.
 scripts/web-service-worker.sh "$out"
 
-# The zip for HTML5 game hosts: the folder's files at its root, in name order,
-# dated by the commit, readable by all, whatever the builder's umask, clock or
-# time zone (zip stores local time).
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-    else
-        SOURCE_DATE_EPOCH=$(cat packaging/source-date-epoch)
-    fi
-fi
+# The zip for HTML5 game hosts: the folder's files at its root, made the same
+# whatever the builder's umask, clock or time zone.
 version=$(sed -n 's/^project(trullevipp VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-zip_file=$PWD/dist/trullevipp-$version-web.zip
+zip_file=$(realpath -m "$out/..")/trullevipp-$version-web.zip
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 cp -r "$out"/. "$staging"/
-find "$staging" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
-find "$staging" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
-rm -f "$zip_file"
-(cd "$staging" && find . -type f -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -D -9 "$zip_file" -@)
+scripts/reproducible-zip.sh "$staging" "$zip_file" --contents
 echo "build-web: $(du -sh "$out" | cut -f1) in $out, $(du -h "$zip_file" | cut -f1) in $zip_file" >&2
