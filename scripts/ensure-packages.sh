@@ -13,7 +13,7 @@ game_packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libsdl2-ttf-d
 # desktop files (packaging.*); and the game on Wayland (label wayland): sway
 # headless, grim for screenshots, jq to read sway's tree, EGL on Mesa. The
 # wlroots virtual-pointer protocol's XML ships only in Debian's Rust bindings.
-tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev
+tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev p7zip-full
     devscripts desktop-file-utils appstream xdotool x11-utils lintian
     sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri)
 # ./lint.sh.

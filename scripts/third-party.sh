@@ -118,10 +118,6 @@ web)
     ;;
 esac
 
-mkdir -p "$cache"
-exec 9>"$cache/.lock"
-flock 9
-
 common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF)
 build() {
     local name=$1 source=$2
@@ -159,6 +155,14 @@ recipe() {
 key=$( (linked_sources; echo "$target $toolchain_version"; declare -p common; declare -f configure build recipe
     cat "$repo/cmake/toolchain-mingw64.cmake") | sha256sum | cut -c1-16)
 prefix="$cache/$target-$key"
+if [[ -f $prefix/.complete ]]; then
+    echo "$prefix"
+    exit 0
+fi
+# One build at a time; whoever waited may find the libraries made meanwhile.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
 if [[ -f $prefix/.complete ]]; then
     echo "$prefix"
     exit 0
