@@ -92,6 +92,7 @@ std::optional<FontFace> regular_face(IDWriteFontCollection& collection, const st
         return std::nullopt;
     }
     std::vector<ComPtr<IDWriteFontFile>> files;
+    files.reserve(raw_files.size());
     for (IDWriteFontFile* file : raw_files) {
         files.emplace_back(file);
     }

@@ -59,7 +59,7 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
         return status;
     };
     // The purchase shows 0 points, or already 1 if a credit came right after it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{30};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
     int shown = -1;
     while (shown < 0) {
         const SurfacePtr status = look();

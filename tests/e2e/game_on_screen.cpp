@@ -23,7 +23,8 @@ GameOnScreen::GameOnScreen(const GameProcess::Variables& environment, GameLaunch
           }(),
           {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, launch_.command()),
       display_(open_display(xvfb_.display())) {
-    const auto found = wait_for_window_of(*display_, game_.pid(), 20s);
+    // Wine starts its own services first: on a busy machine, many seconds.
+    const auto found = wait_for_window_of(*display_, game_.pid(), launch_.wine() ? 90s : 20s);
     if (!found) {
         throw std::runtime_error("the game's window did not show up; it printed: " + game_.output());
     }

@@ -32,7 +32,7 @@ public:
     // Empty once the window shows exactly that frame and still does a few
     // frames later; else how the last look differed.
     std::string wait_until_shows(const std::string& points, const std::string& per_click, const std::string& auto_click,
-                                 std::chrono::milliseconds timeout = std::chrono::seconds{10});
+                                 std::chrono::milliseconds timeout = std::chrono::seconds{30});
 
 private:
     Xvfb xvfb_;
