@@ -14,7 +14,7 @@
 # releases it measures; both relative to the checkout. BENCH_OUT names the file
 # written (default docs/benchmark.md). Any measuring program
 # that fails stops the benchmark with its output, and nothing is written.
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -29,6 +29,8 @@ fail() {
     echo "bench: $*" >&2
     exit 1
 }
+# Whatever else fails says where, in functions too (set -E).
+trap 'echo "bench: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 log=$(mktemp)
 report=$(mktemp)
 trap 'rm -f "$log" "$report" "$missing"' EXIT
@@ -52,7 +54,8 @@ collect() {
     output=$("$@" 2>"$log") || status=$?
     if ((status != 0)) || [[ -z $output ]]; then
         cat "$log" >&2
-        fail "$* ended with status $status${output:+ }${output:-, printing nothing}"
+        [[ -z $output ]] || printf '%s\n' "$output" >&2
+        fail "$* ended with status $status$([[ -n $output ]] || echo ", printing nothing")"
     fi
     while read -r name value; do
         [[ -n $name && -n $value ]] || fail "$*: a line without a name and a value: '$name $value'"
@@ -140,7 +143,9 @@ web_gaps() {
 file_rows() {
     local key name
     for key in "${!figure[@]}"; do
-        [[ $key == web.file.*.raw ]] && echo "${key#web.file.}"
+        if [[ $key == web.file.*.raw ]]; then
+            echo "${key#web.file.}"
+        fi
     done | sed 's/\.raw$//' | sort | while read -r name; do
         printf '| `%s` | %s | %s | %s |\n' "$name" "$(kb "$(get "web.file.$name.raw")")" \
             "$(kb "$(get "web.file.$name.gzip")")" "$(kb "$(get "web.file.$name.brotli")")"
