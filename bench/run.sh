@@ -8,12 +8,11 @@
 #
 #   bench/run.sh [seconds per run, default 10]
 #
-# It builds into folders of its own, never into those the tests are pointed at:
-# BENCH_BUILD (default build/bench, and beside it -windows and -web) for the
-# programs, BENCH_DIST (default build/bench-dist) for the Windows and web
-# releases it measures; both relative to the checkout. BENCH_OUT names the file
-# written (default docs/benchmark.md). Any measuring program
-# that fails stops the benchmark with its output, and nothing is written.
+# It gathers the Windows and web releases it measures in folders of its own,
+# never in those the tests are pointed at: BENCH_DIST (default
+# build/bench-dist, relative to the checkout); its own programs come from the
+# bench preset, in build/bench. BENCH_OUT names the file written (default
+# docs/benchmark.md). Any measuring program that fails stops the benchmark with its output, and nothing is written.
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -21,7 +20,7 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 load_at_start=$(load)
 
 seconds=${1:-10}
-build=${BENCH_BUILD:-build/bench}
+build=build/bench
 dist=${BENCH_DIST:-build/bench-dist}
 out=${BENCH_OUT:-docs/benchmark.md}
 
@@ -78,16 +77,12 @@ get() {
 # The machine's CPU time, busy and all, from /proc/stat.
 cpu_ticks() { awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $5 + $6 }' /proc/stat; }
 
-ensure_packages "${game_packages[@]}" xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri \
-    wine wine64 emscripten chromium
-command -v npm >/dev/null || ensure_packages npm
+ensure_packages_for bench
 
-step "the Linux build" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRULLEVIPP_BENCH=ON
-step "the Linux build" cmake --build "$build" -j"$(nproc)" \
-    --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost
-step "the Windows build" env WINDOWS_BUILD_DIR="$build-windows" WINDOWS_DIST_DIR="$dist/windows" \
-    scripts/build-windows.sh
-step "the web build" env WEB_BUILD_DIR="$build-web" WEB_DIST_DIR="$dist/web" scripts/build-web.sh
+step "the Linux build" cmake --preset bench
+step "the Linux build" cmake --build --preset bench --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost
+step "the Windows build" env WINDOWS_DIST_DIR="$dist/windows" scripts/build-windows.sh
+step "the web build" env WEB_DIST_DIR="$dist/web" scripts/build-web.sh
 [[ -d tests/web/node_modules ]] || step "npm ci" bash -c 'cd tests/web && npm ci --no-audit --no-fund'
 
 load_before=$(load)
