@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game as a web page with Debian's emscripten and gathers what a
-# static web host serves into dist/web: index.html, the script, the WebAssembly,
-# the preloaded font and its licence.
+# static web host serves into dist/web: index.html, the script, the WebAssembly
+# (with the font inside) and the font's licence.
 # Usage: scripts/build-web.sh   (the libraries come from scripts/third-party.sh web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,7 @@ cmake --build "$build" -j"$(nproc)" --target trullevipp
 
 rm -rf "$out"
 mkdir -p "$out"
-cp web/index.html "$build"/trullevipp.js "$build"/trullevipp.wasm "$build"/trullevipp.data "$out"/
+cp web/index.html "$build"/trullevipp.js "$build"/trullevipp.wasm "$out"/
 # The font's licence, as Debian ships it: its copyright holders and the SIL
 # Open Font Licence, out of the package's copyright file.
 awk '/^Files: \*$/ { on = 1; next }
