@@ -16,13 +16,15 @@ const cases = [
   ["a font of zeros", { fontZeroed: "trullevipp.wasm" }, /Spelet kan inte köras: no font: cannot open \/fonts\//],
 ];
 
-// The served file with the font's bytes, wherever they lie in it, zeroed.
+// The served file with the font's header and table directory zeroed,
+// wherever they lie in it. Only the start is looked for: the optimiser may
+// split the font's data where it holds long runs of zeros.
 async function withFontZeroed(url) {
   const body = Buffer.from(await (await fetch(url)).arrayBuffer());
-  const font = readFileSync(process.env.TRULLEVIPP_WEB_FONT);
-  const at = body.indexOf(font);
+  const start = readFileSync(process.env.TRULLEVIPP_WEB_FONT).subarray(0, 64);
+  const at = body.indexOf(start);
   assert.ok(at >= 0, `${url} does not hold the font ${process.env.TRULLEVIPP_WEB_FONT}`);
-  body.fill(0, at, at + font.length);
+  body.fill(0, at, at + start.length);
   return body;
 }
 
