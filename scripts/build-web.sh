@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game as a web page with Debian's emscripten and gathers what a
-# static web host serves into dist/web: index.html, the script, the WebAssembly,
-# the preloaded font and its licence; then what makes it an app that players
-# install and play offline: the manifest, its icons and the service worker.
-# Beside the folder, dist/trullevipp-<version>-web.zip holds the same files for
-# HTML5 game hosts.
+# static web host serves into dist/web: index.html, the script, the WebAssembly
+# (with the font inside) and the font's licence; then what makes it an app that
+# players install and play offline: the manifest, its icons and the service
+# worker. Beside the folder, dist/trullevipp-<version>-web.zip holds the same
+# files for HTML5 game hosts.
 # Usage: scripts/build-web.sh   (the libraries come from scripts/third-party.sh web)
 # SOURCE_DATE_EPOCH, when set, dates the zip's files; else the last commit's time.
 set -euo pipefail
@@ -29,7 +29,7 @@ cmake --build --preset web
 
 rm -rf "$out"
 mkdir -p "$out"
-cp web/index.html "$build"/trullevipp.js "$build"/trullevipp.wasm "$build"/trullevipp.data "$out"/
+cp web/index.html "$build"/trullevipp.js "$build"/trullevipp.wasm "$out"/
 # The font's licence, as Debian ships it: its copyright holders and the SIL
 # Open Font Licence, out of the package's copyright file.
 awk '/^Files: \*$/ { on = 1; next }

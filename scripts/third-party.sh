@@ -152,8 +152,47 @@ recipe() {
     build sdl2_ttf "${tree[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 }
 
+# The web page downloads every byte of these libraries that the game reaches,
+# and runs their drawing every frame: only what the game uses, small, with
+# SDL's frame handed to the canvas without a copy. Changes to the libraries'
+# own files are patches in scripts/patches/<library>/, each saying why, applied
+# to a copy of the source; the configuration headers are in
+# scripts/web-libraries/.
+if [[ $target == web ]]; then
+    recipe() {
+        local config="$repo/scripts/web-libraries" small=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG"
+            -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG") fast=(-DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG")
+        # FreeType with the modules and options a CFF font needs, as Debian
+        # builds it otherwise.
+        build freetype "${tree[freetype]}" "${small[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+            -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H='<$config/freetype-modules.h>' -DFT_CONFIG_OPTIONS_H='<$config/freetype-options.h>'"
+        # HarfBuzz's own smallest configuration: OpenType shaping of plain text.
+        build harfbuzz "${tree[harfbuzz]}" "${small[@]}" -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON \
+            -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
+            -DHB_HAVE_INTROSPECTION=OFF
+        # SDL with the window and its events only: no audio, joystick, haptic,
+        # sensor, renderer, OpenGL or the like. Its blitters and fills run
+        # every frame, so they are built for speed.
+        local sdl="$work/src/libsdl2" patch
+        mkdir -p "$work/src"
+        cp -a "${tree[libsdl2]}" "$sdl"
+        for patch in "$repo"/scripts/patches/sdl2/*.patch; do
+            patch -d "$sdl" -p1 --quiet <"$patch"
+        done
+        build sdl2 "$sdl" "${fast[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
+            -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
+            -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF \
+            -DSDL_OPENGLES=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
+        build sdl2_ttf "${tree[libsdl2-ttf]}" "${fast[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
+            -DSDL2TTF_SAMPLES=OFF
+    }
+fi
+
 key=$( (linked_sources; echo "$target $toolchain_version"; declare -p common; declare -f configure build recipe
-    cat "$repo/cmake/toolchain-mingw64.cmake") | sha256sum | cut -c1-16)
+    cat "$repo/cmake/toolchain-mingw64.cmake"
+    [[ $target != web ]] || cat "$repo"/scripts/patches/*/*.patch "$repo"/scripts/web-libraries/*) |
+    sha256sum | cut -c1-16)
 prefix="$cache/$target-$key"
 if [[ -f $prefix/.complete ]]; then
     echo "$prefix"
