@@ -1,52 +1,106 @@
 #!/usr/bin/env bash
 # clang-format, clang-tidy and cppcheck over the repository's C++ files; any
-# finding fails. Usage: ./lint.sh [BUILD_DIR]  (default build; configured here
-# if it has no compile_commands.json yet, which clang-tidy and cppcheck read)
+# finding fails. clang-tidy and cppcheck read each file as its own platform
+# builds it, through that build's compile_commands.json: the Linux build with
+# its tests, the Windows build (MinGW-w64) and the web build (emscripten).
+# Builds without one are configured here.
+#   ./lint.sh [LINUX_BUILD [WINDOWS_BUILD [WEB_BUILD]]]
+#   (default build/dev build/windows build/web)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 
-ensure_packages clang-format clang-tidy cppcheck
-build=${1:-build}
-if [[ ! -f $build/compile_commands.json ]]; then
-    ensure_packages "${game_packages[@]}" libgtest-dev
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+ensure_packages_for lint
+linux=${1:-build/dev}
+windows=${2:-build/windows}
+web=${3:-build/web}
+if [[ ! -f $linux/compile_commands.json ]]; then
+    ensure_packages_for tests
+    cmake --preset dev -B "$linux" >/dev/null
 fi
-compile_commands="$build/compile_commands.json"
+# The Wayland tests include a header the build generates.
+if cmake --build "$linux" --target help | grep -q trullevipp_virtual_pointer_protocol; then
+    cmake --build "$linux" --target trullevipp_virtual_pointer_protocol >/dev/null
+fi
+if [[ ! -f $windows/compile_commands.json ]]; then
+    ensure_packages_for windows
+    prefix=$(scripts/third-party.sh windows)
+    cmake --preset windows -B "$windows" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+fi
+if [[ ! -f $web/compile_commands.json ]]; then
+    ensure_packages_for web
+    prefix=$(scripts/third-party.sh web)
+    cmake --preset web -B "$web" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+fi
+
+# What clang (Debian's, for clang-tidy) needs to read a file as the other
+# compilers build it: their targets, MinGW's C++ library, emscripten's sysroot.
+mingw_cxx=$(echo /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++)
+emscripten_sysroot=/usr/share/emscripten/cache/sysroot
+windows_flags=(--target=x86_64-w64-mingw32 "-isystem$mingw_cxx" "-isystem$mingw_cxx/x86_64-w64-mingw32")
+web_flags=(--target=wasm32-unknown-emscripten "--sysroot=$emscripten_sysroot" "-isystem$emscripten_sysroot/include/c++/v1"
+    "-isystem$emscripten_sysroot/include/compat" -D__EMSCRIPTEN__ -DEMSCRIPTEN)
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.hpp')
 else
     mapfile -t files < <(find src tests packaging bench -name '*.cpp' -o -name '*.hpp' 2>/dev/null | sort)
 fi
-# clang-tidy looks at what the build compiles, and at our headers through them.
-sources=()
-for file in "${files[@]}"; do
-    if [[ $file == *.cpp ]] && grep -qF "\"file\": \"$PWD/$file\"" "$compile_commands"; then
-        sources+=("$file")
-    fi
-done
+# clang-tidy looks at what each build compiles, and at our headers through them.
+compiled_by() {
+    local file
+    for file in "${files[@]}"; do
+        if [[ $file == *.cpp ]] && grep -qF "\"file\": \"$PWD/$file\"" "$1/compile_commands.json"; then
+            echo "$file"
+        fi
+    done
+}
+mapfile -t linux_sources < <(compiled_by "$linux")
+mapfile -t windows_sources < <(compiled_by "$windows")
+mapfile -t web_sources < <(compiled_by "$web")
+# The small Windows programs the Wine tests run, which the Linux build compiles
+# with MinGW-w64 itself (tests/windows/CMakeLists.txt), with no database entry.
+windows_tools=(tests/windows/dialog_text.cpp tests/windows/font_lookup_probe.cpp)
+analysed=$(printf '%s\n' "${linux_sources[@]}" "${windows_sources[@]}" "${web_sources[@]}" "${windows_tools[@]}" | sort -u)
+skipped=$(comm -23 <(printf '%s\n' "${files[@]}" | grep '\.cpp$' | sort) <(echo "$analysed"))
+if [[ -n $skipped ]]; then
+    echo "lint: compiled by no build here, so not analysed by clang-tidy and cppcheck:" $skipped >&2
+fi
 
 failed=()
 
 echo "lint: clang-format on ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
 
-echo "lint: clang-tidy on ${#sources[@]} files"
-# GCC's own warning options mean nothing to clang; the rest of the build's
-# flags apply as they are.
+# GCC's own warning options mean nothing to clang, nor do some of its code
+# generation flags; the rest of each build's flags apply as they are.
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-printf '%s\n' "${sources[@]}" |
+tidy() {
+    local build=$1
+    shift
     xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
-        >"$tidy_log" 2>&1 || failed+=(clang-tidy)
+        --extra-arg=-Wno-unused-command-line-argument "$@" >>"$tidy_log" 2>&1
+}
+echo "lint: clang-tidy on ${#linux_sources[@]} Linux, ${#windows_sources[@]} Windows and ${#web_sources[@]} web files" \
+    "and ${#windows_tools[@]} Windows test programs"
+printf '%s\n' "${linux_sources[@]}" | tidy "$linux" || failed+=(clang-tidy)
+printf '%s\n' "${windows_sources[@]}" | tidy "$windows" "${windows_flags[@]/#/--extra-arg=}" || failed+=(clang-tidy)
+printf '%s\n' "${web_sources[@]}" | tidy "$web" "${web_flags[@]/#/--extra-arg=}" || failed+=(clang-tidy)
+printf '%s\n' "${windows_tools[@]}" |
+    xargs -P "$(nproc)" -I{} clang-tidy --quiet {} -- -std=c++20 -Isrc -municode "${windows_flags[@]}" \
+        >>"$tidy_log" 2>&1 || failed+=(clang-tidy)
 # Its count of what it hid in system headers is noise.
 grep -v '^[0-9]* warnings\? generated\.$' "$tidy_log" || true
 
 echo "lint: cppcheck"
-cppcheck --project="$compile_commands" --std=c++20 --library=googletest --library=sdl \
-    --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" ||
-    failed+=(cppcheck)
+for build in "$linux" "$windows" "$web"; do
+    platform=native
+    [[ $build == "$windows" ]] && platform=win64
+    cppcheck --project="$build/compile_commands.json" --std=c++20 --platform="$platform" --library=googletest \
+        --library=sdl --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet \
+        -j "$(nproc)" || failed+=(cppcheck)
+done
 
 if ((${#failed[@]} > 0)); then
     echo "lint: findings from ${failed[*]}" >&2

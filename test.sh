@@ -102,7 +102,8 @@ stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/di
 # clock: they run beside the tests that count frames, which keep the CPU first.
 background lint ./lint.sh build/dev
 background soak ctest --preset soak
-background "tests: packaging and release" bash -c 'ctest --preset packaging && ctest --preset release'
+background "tests: packaging and releases" bash -c \
+    'ctest --preset packaging && ctest --preset reproducible -E "^packaging\." && ctest --preset release'
 for label in quick e2e wayland bench browser wine; do
     stage "tests: $label" ctest --preset "$label"
 done

@@ -24,8 +24,9 @@ lint_packages=(clang-format clang-tidy cppcheck)
 deb_packages=(dpkg-dev file)
 windows_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip)
 web_packages=(dpkg-dev emscripten librsvg2-bin zip)
-# Testing the releases: Wine for the Windows game, Chromium for the web page.
-wine_packages=(wine wine64)
+# Testing the releases: Wine for the Windows game (and fontTools, which renames
+# a free face for its font test), Chromium for the web page.
+wine_packages=(wine wine64 python3-fonttools)
 browser_packages=(chromium)
 # bench/run.sh: the Linux game on Xvfb with OpenGL forced on as well, the
 # Windows game under Wine and the web page in Chromium.
