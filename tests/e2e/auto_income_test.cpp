@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_launch.hpp"
 #include "game_on_screen.hpp"
 #include "harness/frame_damage.hpp"
 #include "harness/mouse.hpp"
@@ -72,26 +73,41 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
     }
     int last_frame_showing_it = frames;
 
+    // Wine hands the window's pixels to the X server without waiting for it
+    // to read them, and the game draws its next frame into the same memory:
+    // on a busy machine a look can show the frame after those reported, or
+    // one half drawn. There a credit may show one frame early, and a look
+    // that shows neither count is passed over. The span over all the credits
+    // still tells a pace of 59 or 61 frames from 60.
+    const bool window_may_run_ahead = windows_game().has_value();
+    const int ahead = window_may_run_ahead ? 1 : 0;
     std::vector<Credit> credits;
-    while (credits.size() < 3) {
+    while (credits.size() < 5) {
         const SurfacePtr status = look();
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "only " << credits.size() << " credits came";
         if (compare_pixels(*status, expected_status(shown)).empty()) {
             last_frame_showing_it = frames;
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "only " << credits.size() << " credits came";
             continue;
         }
         const std::string next = compare_pixels(*status, expected_status(shown + 1));
+        if (!next.empty() && window_may_run_ahead) {
+            continue;
+        }
         ASSERT_EQ(next, "") << "after " << shown << " points the window shows neither it nor one more";
-        credits.push_back({last_frame_showing_it, frames});
+        credits.push_back({last_frame_showing_it, frames + ahead});
         ++shown;
         last_frame_showing_it = frames;
     }
+    const auto expect_frames_between = [](const Credit& first, const Credit& last, int wanted) {
+        const int fewest = last.after + 1 - first.by;
+        const int most = last.by - (first.after + 1);
+        EXPECT_TRUE(fewest <= wanted && wanted <= most)
+            << "between two credits " << fewest << " to " << most << " frames, not " << wanted;
+    };
     for (std::size_t i = 1; i < credits.size(); ++i) {
-        const int fewest = credits[i].after + 1 - credits[i - 1].by;
-        const int most = credits[i].by - (credits[i - 1].after + 1);
-        EXPECT_TRUE(fewest <= 60 && 60 <= most)
-            << "between two credits " << fewest << " to " << most << " frames, not 60";
+        expect_frames_between(credits[i - 1], credits[i], 60);
     }
+    expect_frames_between(credits.front(), credits.back(), 60 * static_cast<int>(credits.size() - 1));
 }
 
 } // namespace
