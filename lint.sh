@@ -19,7 +19,7 @@ if [[ ! -f $linux/compile_commands.json ]]; then
     cmake --preset dev -B "$linux" >/dev/null
 fi
 # The Wayland tests include a header the build generates.
-if cmake --build "$linux" --target help | grep -q trullevipp_virtual_pointer_protocol; then
+if cmake --build "$linux" --target help | grep trullevipp_virtual_pointer_protocol >/dev/null; then
     cmake --build "$linux" --target trullevipp_virtual_pointer_protocol >/dev/null
 fi
 if [[ ! -f $windows/compile_commands.json ]]; then

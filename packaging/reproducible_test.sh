@@ -6,8 +6,8 @@
 # Usage: reproducible_test.sh WORK_DIR PATTERN...
 #   Every PATTERN (a path under WORK_DIR/first, globs allowed) must name at
 #   least one release file, so that a build that made nothing cannot pass.
-#   The release files are all files under first/ and second/ except build/
-#   (scripts/make-deb.sh's build folder).
+#   The release files are the packages (*.deb) and everything under dist/ in
+#   first/ and second/; the rest is the builds' own.
 set -euo pipefail
 work=$(realpath "$1")
 shift
@@ -23,7 +23,8 @@ fail() {
 }
 
 release_files() { # build
-    (cd "$work/$1" && find . -path ./build -prune -o -type f -print | sed 's|^\./||' | sort)
+    (cd "$work/$1" && find . -maxdepth 1 -type f -name '*.deb' && if [[ -d dist ]]; then find dist -type f; fi) |
+        sed 's|^\./||' | sort
 }
 release_files first >"$compare/first.files"
 release_files second >"$compare/second.files"
