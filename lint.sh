@@ -97,9 +97,10 @@ echo "lint: cppcheck"
 for build in "$linux" "$windows" "$web"; do
     platform=native
     [[ $build == "$windows" ]] && platform=win64
+    # The page's failure report holds JavaScript (EM_ASM), which cppcheck parses as C++.
     cppcheck --project="$build/compile_commands.json" --std=c++20 --platform="$platform" --library=googletest \
         --library=sdl --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet \
-        -j "$(nproc)" || failed+=(cppcheck)
+        --suppress='internalAstError:*/failure_report_page.cpp' -j "$(nproc)" || failed+=(cppcheck)
 done
 
 if ((${#failed[@]} > 0)); then

@@ -91,11 +91,7 @@ std::optional<FontFace> regular_face(IDWriteFontCollection& collection, const st
     if (FAILED(face->GetFiles(&count, raw_files.data()))) {
         return std::nullopt;
     }
-    std::vector<ComPtr<IDWriteFontFile>> files;
-    files.reserve(raw_files.size());
-    for (IDWriteFontFile* file : raw_files) {
-        files.emplace_back(file);
-    }
+    const std::vector<ComPtr<IDWriteFontFile>> files(raw_files.begin(), raw_files.end());
     const std::wstring path = local_path(*files.front());
     if (path.empty()) {
         return std::nullopt;

@@ -28,7 +28,8 @@ std::wstring text_of(HWND window) {
 BOOL CALLBACK collect(HWND child, LPARAM lines) {
     const std::wstring text = text_of(child);
     if (!text.empty()) {
-        reinterpret_cast<std::vector<std::wstring>*>(lines)->push_back(text);
+        // EnumChildWindows hands back the pointer it was given, as an LPARAM.
+        reinterpret_cast<std::vector<std::wstring>*>(lines)->push_back(text); // NOLINT(performance-no-int-to-ptr)
     }
     return TRUE;
 }
