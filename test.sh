@@ -100,6 +100,9 @@ stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/di
 # --- the tests ---
 # Lint, the soak and the package and release builds compute and watch no
 # clock: they run beside the tests that count frames, which keep the CPU first.
+# The test programs list their tests when CTest first runs after a build; once
+# here, so that the runs side by side below do not each write those lists.
+stage "tests: listed" ctest --preset dev -N
 background lint ./lint.sh build/dev
 background soak ctest --preset soak
 background "tests: packaging and releases" bash -c \
