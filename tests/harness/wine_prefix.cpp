@@ -53,6 +53,15 @@ WinePrefix::WinePrefix() : folder_(make_folder()) {
     // Windows machine would not.
     std::ofstream(folder_ / "no-fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     std::string output;
+    if (const char* saved = std::getenv("TRULLEVIPP_WINE_TEMPLATE"); saved != nullptr && *saved != '\0') {
+        // cp keeps the drive links as they are and shares blocks where the
+        // file system can: the prefix holds over 600 MB of Windows libraries.
+        const std::string from = (std::filesystem::path(saved) / ".").string();
+        if (run_program({"cp", "-a", from, folder_.string()}, {}, &output) != 0) {
+            throw std::runtime_error("no copy of the Wine prefix " + std::string(saved) + ": " + output);
+        }
+        return;
+    }
     if (run_program({"wineboot", "--init"}, environment(), &output) != 0) {
         throw std::runtime_error("wineboot failed: " + output);
     }
@@ -84,6 +93,16 @@ int WinePrefix::run(const std::vector<std::string>& arguments, std::string* outp
 }
 
 void WinePrefix::wait_until_idle() const { run_program({"wineserver", "--wait"}, environment(), nullptr); }
+
+void WinePrefix::save_as(const std::filesystem::path& folder) const {
+    // Wine writes the registry to its files when its server ends.
+    wait_until_idle();
+    std::filesystem::remove_all(folder);
+    std::string output;
+    if (run_program({"cp", "-a", folder_.string(), folder.string()}, {}, &output) != 0) {
+        throw std::runtime_error("no copy of the Wine prefix into " + folder.string() + ": " + output);
+    }
+}
 
 void WinePrefix::install_font(const std::filesystem::path& file, const std::string& entry, std::string name) const {
     if (name.empty()) {

@@ -10,6 +10,10 @@
 // temporary folder, with exactly the fonts installed into it. The Linux
 // desktop's fonts stay out of sight. Its Wine processes are ended and the
 // folder removed when this goes.
+//
+// Setting a prefix up takes Wine over ten seconds, so where
+// TRULLEVIPP_WINE_TEMPLATE names a prefix saved by `save_as` (the tests'
+// first step does this), each test starts from a copy of it instead.
 class WinePrefix {
 public:
     // Throws when Wine cannot set the prefix up.
@@ -38,6 +42,10 @@ public:
     // The face the system sets its message boxes in, as the display
     // settings would change it.
     void set_message_font(const std::string& family) const;
+
+    // Saves the prefix as it stands, once its programs have ended, as a
+    // template for later ones. Throws when it cannot.
+    void save_as(const std::filesystem::path& folder) const;
 
     // The folder that is C: inside.
     [[nodiscard]] std::filesystem::path drive_c() const { return folder_ / "drive_c"; }
