@@ -28,7 +28,10 @@ stage() { # NAME COMMAND...
 # $logs. Those that only compute and watch no clock run at the lowest
 # priority, so that the tests that count frames beside them keep their pace.
 declare -A job_pid job_start
-log_of() { echo "$logs/${1//[^a-z]/-}.log"; }
+log_of() {
+    local name=${1,,}
+    echo "$logs/${name//[^a-z]/-}.log"
+}
 background() { # NAME COMMAND...
     local name=$1
     shift
@@ -83,31 +86,38 @@ packages() {
 stage packages packages
 
 # The other platforms' libraries, from Debian's sources: built once and cached,
-# so usually at once; when not, while the Linux game builds.
-background third-party bash -c 'scripts/third-party.sh windows >/dev/null && scripts/third-party.sh web >/dev/null'
+# so usually at once; when not, the two platforms side by side while the Linux
+# game is built and tested.
+background "third-party: Windows" scripts/third-party.sh windows
+background "third-party: web" scripts/third-party.sh web
 
-# --- the builds ---
+# --- the Linux game, its tests and its package ---
 linux() { cmake --preset dev "$@" >/dev/null && cmake --build --preset dev; }
 stage "build: Linux" linux
-finish third-party
+# The test programs list their tests when CTest first runs after a build; once
+# here, so that the runs side by side below do not each write those lists.
+stage "tests: listed" ctest --preset dev -N
+# The soak and the package build compute and watch no clock: they run beside
+# the tests that count frames, which keep the CPU first.
+background soak ctest --preset soak
+background "tests: packaging" ctest --preset packaging
+for label in quick e2e wayland bench; do
+    stage "tests: $label" ctest --preset "$label"
+done
+
+# --- the ports ---
+finish "third-party: Windows"
+finish "third-party: web"
 stage "build: Windows" scripts/build-windows.sh
 web() { scripts/build-web.sh && (cd tests/web && npm ci --no-audit --no-fund); }
 stage "build: web" web
 # Now with the tests of the Windows release and the web build.
 stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" \
     -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
-
-# --- the tests ---
-# Lint, the soak and the package and release builds compute and watch no
-# clock: they run beside the tests that count frames, which keep the CPU first.
-# The test programs list their tests when CTest first runs after a build; once
-# here, so that the runs side by side below do not each write those lists.
-stage "tests: listed" ctest --preset dev -N
+stage "tests: listed again" ctest --preset dev -N
 background lint ./lint.sh build/dev
-background soak ctest --preset soak
-background "tests: packaging and releases" bash -c \
-    'ctest --preset packaging && ctest --preset reproducible -E "^packaging\." && ctest --preset release'
-for label in quick e2e wayland bench browser wine; do
+background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
+for label in browser wine; do
     stage "tests: $label" ctest --preset "$label"
 done
 

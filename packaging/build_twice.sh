@@ -3,7 +3,8 @@
 # different names and depths, one after the other, with the copies' files of
 # different ages and the builders' settings (umask, time zone, locale)
 # different: what the release script does not pin down must not matter.
-# Compiler caches stay out, so that both builds compile everything.
+# The first build goes through the compiler cache where there is one and the
+# second compiles everything without it: caching must not change a release.
 # Usage: build_twice.sh SOURCE_DIR WORK_DIR SCRIPT [ARG...]
 #   Runs SCRIPT (a path inside the source, e.g. scripts/make-deb.sh) in each
 #   copy; an ARG @OUT@ stands for WORK_DIR/first or WORK_DIR/second. What the
@@ -15,7 +16,6 @@ script=$3
 shift 3
 rm -rf "$work"
 mkdir -p "$work"
-export CCACHE_DISABLE=1
 
 # The commit's time, as the release scripts would take it; the copies have no git.
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -53,13 +53,12 @@ copy_source "$first_source"
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 build "$first_source" "$work/first" "$@")
 
 # Later, deeper, younger files, another umask, zone and language; and the
-# time read as in a source release, from the file git archive fills in. The
-# first build goes through the compiler cache and this one compiles without
-# it: caching must not change the package either.
+# time read as in a source release, from the file git archive fills in; and
+# no compiler cache.
 second_source="$work/second-source/a/much/longer/path/to/the/source"
 copy_source "$second_source"
 echo "$SOURCE_DATE_EPOCH" >"$second_source/packaging/source-date-epoch"
 find "$second_source" -exec touch {} +
-(umask 002 && unset SOURCE_DATE_EPOCH && export GIT_CEILING_DIRECTORIES=$work/second-source &&
+(umask 002 && unset SOURCE_DATE_EPOCH && export GIT_CEILING_DIRECTORIES=$work/second-source CCACHE_DISABLE=1 &&
     TZ=Pacific/Kiritimati LC_ALL=POSIX LANG=POSIX build "$second_source" "$work/second" "$@")
 find "$work/first" "$work/second" -path "$work/*/build" -prune -o -type f -print | sort

@@ -198,19 +198,24 @@ if [[ -f $prefix/.complete ]]; then
     echo "$prefix"
     exit 0
 fi
-# One build at a time; whoever waited may find the libraries made meanwhile.
+# One build of each platform's at a time, so the two platforms' builds can
+# run side by side; whoever waited may find the libraries made meanwhile.
 mkdir -p "$cache"
-exec 9>"$cache/.lock"
+exec 9>"$cache/.lock-$target"
 flock 9
 if [[ -f $prefix/.complete ]]; then
     echo "$prefix"
     exit 0
 fi
 
+# Both platforms build from the same sources, fetched by one at a time.
 declare -A tree
+exec 8>"$cache/.lock"
+flock 8
 while read -r package version; do
     tree[$package]=$(fetch_source "$package" "$version") || exit 1
 done < <(linked_sources)
+exec 8>&-
 
 work=$(mktemp -d "$cache/build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
