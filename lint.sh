@@ -72,24 +72,61 @@ failed=()
 echo "lint: clang-format on ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
 
+# clang-tidy takes minutes over every file, and its findings on a file change
+# only with the file, our headers, the build's compile commands, the installed
+# packages (libraries' headers, the compilers, clang-tidy itself) or the
+# checks: a file that passed with all of these as they are now passes again at
+# once. Remembered beside the compiler cache, outside the clone, so that a
+# fresh clone of code linted before lints in seconds.
+lint_cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}/lint
+mkdir -p "$lint_cache"
+find "$lint_cache" -type f -mtime +30 -delete
+mapfile -t headers < <(printf '%s\n' "${files[@]}" | grep '\.hpp$')
+installed=$(dpkg-query -W)
+tidy_key() { # BUILD (or none) ARG...: what every file's findings depend on besides the file
+    local build=$1
+    shift
+    {
+        cat .clang-tidy "${headers[@]}"
+        printf '%s\n' "$installed" "$@"
+        [[ ! -f $build/compile_commands.json ]] || sed "s#$PWD#.#g" "$build/compile_commands.json"
+    } | sha256sum | cut -d' ' -f1
+}
+# Runs in xargs: KEY FILE COMMAND..., with {} in COMMAND standing for FILE.
+tidy_one() {
+    local file=$2 passed command=()
+    passed="$lint_cache/$( (echo "$1" && cat "$2") | sha256sum | cut -d' ' -f1)"
+    shift 2
+    [[ ! -f $passed ]] || return 0
+    for word in "$@"; do
+        command+=("${word//\{\}/$file}")
+    done
+    "${command[@]}" && touch "$passed"
+}
+export -f tidy_one
+export lint_cache
+
 # GCC's own warning options mean nothing to clang, nor do some of its code
 # generation flags; the rest of each build's flags apply as they are.
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-tidy() {
-    local build=$1
+tidy() { # BUILD CLANG_TIDY_ARG... < files
+    local build=$1 key
     shift
-    xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
-        --extra-arg=-Wno-unused-command-line-argument "$@" >>"$tidy_log" 2>&1
+    key=$(tidy_key "$build" "$@")
+    xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ "$key" {} clang-tidy -p "$build" --quiet \
+        --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-unused-command-line-argument "$@" {} \
+        >>"$tidy_log" 2>&1
 }
 echo "lint: clang-tidy on ${#linux_sources[@]} Linux, ${#windows_sources[@]} Windows and ${#web_sources[@]} web files" \
     "and ${#windows_tools[@]} Windows test programs"
 printf '%s\n' "${linux_sources[@]}" | tidy "$linux" || failed+=(clang-tidy)
 printf '%s\n' "${windows_sources[@]}" | tidy "$windows" "${windows_flags[@]/#/--extra-arg=}" || failed+=(clang-tidy)
 printf '%s\n' "${web_sources[@]}" | tidy "$web" "${web_flags[@]/#/--extra-arg=}" || failed+=(clang-tidy)
+tools_flags=(-std=c++20 -Isrc -municode "${windows_flags[@]}")
 printf '%s\n' "${windows_tools[@]}" |
-    xargs -P "$(nproc)" -I{} clang-tidy --quiet {} -- -std=c++20 -Isrc -municode "${windows_flags[@]}" \
-        >>"$tidy_log" 2>&1 || failed+=(clang-tidy)
+    xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ "$(tidy_key none "${tools_flags[@]}")" {} \
+        clang-tidy --quiet {} -- "${tools_flags[@]}" >>"$tidy_log" 2>&1 || failed+=(clang-tidy)
 # Its count of what it hid in system headers is noise.
 grep -v '^[0-9]* warnings\? generated\.$' "$tidy_log" || true
 

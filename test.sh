@@ -115,13 +115,15 @@ stage "build: web" web
 stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" \
     -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
 stage "tests: listed again" ctest --preset dev -N
+# Lint, the sanitizers' build and the release builds watch no clock either.
 background lint ./lint.sh build/dev
+background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
 for label in browser wine; do
     stage "tests: $label" ctest --preset "$label"
 done
 
-stage "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
+finish "build: sanitizers"
 stage "tests: sanitizers" ctest --preset sanitize
 
 for name in "${!job_pid[@]}"; do
