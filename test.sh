@@ -25,8 +25,9 @@ stage() { # NAME COMMAND...
     check_jobs
 }
 # Jobs in the background, each a process group of its own with its log in
-# $logs. Those that only compute and watch no clock run at the lowest
-# priority, so that the tests that count frames beside them keep their pace.
+# $logs. They only compute and watch no clock, and run at a low priority
+# (the lowest unless `priority` says otherwise), so that the tests that count
+# frames beside them keep their pace.
 declare -A job_pid job_start
 log_of() {
     local name=${1,,}
@@ -37,7 +38,7 @@ background() { # NAME COMMAND...
     shift
     echo "test.sh: $name, in the background (log: $(log_of "$name"))" >&2
     job_start[$name]=$SECONDS
-    setsid nice -n 19 "$@" >"$(log_of "$name")" 2>&1 &
+    setsid nice -n "${priority:-19}" "$@" >"$(log_of "$name")" 2>&1 &
     job_pid[$name]=$!
 }
 finish() { # NAME: waits for the job, unless done with already, and shows its log
@@ -87,9 +88,9 @@ stage packages packages
 
 # The other platforms' libraries, from Debian's sources: built once and cached,
 # so usually at once; when not, the two platforms side by side while the Linux
-# game is built and tested.
-background "third-party: Windows" scripts/third-party.sh windows
-background "third-party: web" scripts/third-party.sh web
+# game is built and tested, and ahead of the other jobs, as the rest waits for them.
+priority=10 background "third-party: Windows" scripts/third-party.sh windows
+priority=10 background "third-party: web" scripts/third-party.sh web
 
 # --- the Linux game, its tests and its package ---
 linux() { cmake --preset dev "$@" >/dev/null && cmake --build --preset dev; }

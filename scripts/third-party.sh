@@ -126,11 +126,12 @@ build() {
     # File names that reach the game (assertions' __FILE__) without the cache's
     # folder or the build's random one, so any machine builds the same game;
     # added beside whatever flags the recipe gives. The last match wins.
+    # One file per library, as two may be configured at once.
     printf 'add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=%s/=;-ffile-prefix-map=%s/=>")\n' \
-        "$cache" "$work" >"$work/file-names.cmake"
+        "$cache" "$work" >"$work/$name-file-names.cmake"
     configure -S "$source" -B "$work/$name" "${common[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DCMAKE_PROJECT_INCLUDE="$work/file-names.cmake" "$@" >"$work/$name.log" 2>&1 &&
+        -DCMAKE_PROJECT_INCLUDE="$work/$name-file-names.cmake" "$@" >"$work/$name.log" 2>&1 &&
         cmake --build "$work/$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
         cmake --install "$work/$name" >>"$work/$name.log" 2>&1 || {
         tail -40 "$work/$name.log" >&2
@@ -162,18 +163,12 @@ if [[ $target == web ]]; then
     recipe() {
         local config="$repo/scripts/web-libraries" small=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG"
             -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG") fast=(-DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG")
-        # FreeType with the modules and options a CFF font needs, as Debian
-        # builds it otherwise.
-        build freetype "${tree[freetype]}" "${small[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-            -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H='<$config/freetype-modules.h>' -DFT_CONFIG_OPTIONS_H='<$config/freetype-options.h>'"
-        # HarfBuzz's own smallest configuration: OpenType shaping of plain text.
-        build harfbuzz "${tree[harfbuzz]}" "${small[@]}" -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON \
-            -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
-            -DHB_HAVE_INTROSPECTION=OFF
         # SDL with the window and its events only: no audio, joystick, haptic,
         # sensor, renderer, OpenGL or the like. Its blitters and fills run
-        # every frame, so they are built for speed.
+        # every frame, so they are built for speed. Its configure checks are
+        # many, each an emcc compile and link of its own, and take most of
+        # the time: it starts at once, beside FreeType and HarfBuzz, which it
+        # does not use.
         local sdl="$work/src/libsdl2" patch
         mkdir -p "$work/src"
         cp -a "${tree[libsdl2]}" "$sdl"
@@ -183,7 +178,18 @@ if [[ $target == web ]]; then
         build sdl2 "$sdl" "${fast[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
             -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
             -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF \
-            -DSDL_OPENGLES=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
+            -DSDL_OPENGLES=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF &
+        local sdl_build=$!
+        # FreeType with the modules and options a CFF font needs, as Debian
+        # builds it otherwise.
+        build freetype "${tree[freetype]}" "${small[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+            -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H='<$config/freetype-modules.h>' -DFT_CONFIG_OPTIONS_H='<$config/freetype-options.h>'"
+        # HarfBuzz's own smallest configuration: OpenType shaping of plain text.
+        build harfbuzz "${tree[harfbuzz]}" "${small[@]}" -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON \
+            -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
+            -DHB_HAVE_INTROSPECTION=OFF
+        wait "$sdl_build"
         build sdl2_ttf "${tree[libsdl2-ttf]}" "${fast[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
             -DSDL2TTF_SAMPLES=OFF
     }
