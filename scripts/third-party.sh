@@ -109,6 +109,10 @@ windows)
 web)
     # Debian's emscripten finds its JavaScript modules there when node is not Debian's.
     export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    # emcc on Debian's own Python, which it is packaged for: a python3 found first
+    # on PATH (a version manager's shim) can take half a second to start, and
+    # SDL's configure checks alone start emcc hundreds of times.
+    [[ -n ${EMSDK_PYTHON:-} || ! -x /usr/bin/python3 ]] || export EMSDK_PYTHON=/usr/bin/python3
     toolchain_version=$(emcc -dumpversion)
     configure() { emcmake cmake "$@"; }
     ;;
