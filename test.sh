@@ -98,10 +98,13 @@ stage "build: Linux" linux
 # The test programs list their tests when CTest first runs after a build; once
 # here, so that the runs side by side below do not each write those lists.
 stage "tests: listed" ctest --preset dev -N
-# The soak and the package build compute and watch no clock: they run beside
-# the tests that count frames, which keep the CPU first.
+# The soak and the builds compute and watch no clock: they run beside the
+# tests that count frames, which keep the CPU first.
 background soak ctest --preset soak
 background "tests: packaging" ctest --preset packaging
+# The sanitizers' build needs nothing of the ports: it fills the time the
+# ports' libraries take where they are built.
+background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
 for label in quick e2e wayland bench; do
     stage "tests: $label" ctest --preset "$label"
 done
@@ -116,9 +119,8 @@ stage "build: web" web
 stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" \
     -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
 stage "tests: listed again" ctest --preset dev -N
-# Lint, the sanitizers' build and the release builds watch no clock either.
+# Lint and the release builds watch no clock either.
 background lint ./lint.sh build/dev
-background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
 for label in browser wine; do
     stage "tests: $label" ctest --preset "$label"
