@@ -74,10 +74,10 @@ clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
 
 # clang-tidy takes minutes over every file, and its findings on a file change
 # only with the file, our headers, the build's compile commands, the installed
-# packages (libraries' headers, the compilers, clang-tidy itself) or the
-# checks: a file that passed with all of these as they are now passes again at
-# once. Remembered beside the compiler cache, outside the clone, so that a
-# fresh clone of code linted before lints in seconds.
+# packages (libraries' headers, the compilers, clang-tidy itself), the checks
+# or this script: a file that passed with all of these as they are now passes
+# again at once. Remembered beside the compiler cache, outside the clone, so
+# that a fresh clone of code linted before lints in seconds.
 lint_cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}/lint
 mkdir -p "$lint_cache"
 find "$lint_cache" -type f -mtime +30 -delete
@@ -87,21 +87,18 @@ tidy_key() { # BUILD (or none) ARG...: what every file's findings depend on besi
     local build=$1
     shift
     {
-        cat .clang-tidy "${headers[@]}"
+        cat lint.sh .clang-tidy "${headers[@]}"
         printf '%s\n' "$installed" "$@"
         [[ ! -f $build/compile_commands.json ]] || sed "s#$PWD#.#g" "$build/compile_commands.json"
     } | sha256sum | cut -d' ' -f1
 }
-# Runs in xargs: KEY FILE COMMAND..., with {} in COMMAND standing for FILE.
+# Runs in xargs, which has put the file into COMMAND already: KEY FILE COMMAND...
 tidy_one() {
-    local file=$2 passed command=()
+    local passed
     passed="$lint_cache/$( (echo "$1" && cat "$2") | sha256sum | cut -d' ' -f1)"
     shift 2
     [[ ! -f $passed ]] || return 0
-    for word in "$@"; do
-        command+=("${word//\{\}/$file}")
-    done
-    "${command[@]}" && touch "$passed"
+    "$@" && touch "$passed"
 }
 export -f tidy_one
 export lint_cache

@@ -228,7 +228,8 @@ done < <(linked_sources)
 exec 8>&-
 
 work=$(mktemp -d "$cache/build.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# A library still building beside one that failed ends too.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 rm -rf "$prefix"
 recipe
 
