@@ -229,7 +229,7 @@ exec 8>&-
 
 work=$(mktemp -d "$cache/build.XXXXXX")
 # A library still building beside one that failed ends too.
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 rm -rf "$prefix"
 recipe
 
