@@ -97,7 +97,10 @@ tidy_one() {
     local passed
     passed="$lint_cache/$( (echo "$1" && cat "$2") | sha256sum | cut -d' ' -f1)"
     shift 2
-    [[ ! -f $passed ]] || return 0
+    if [[ -f $passed ]]; then
+        touch "$passed" # still in use
+        return 0
+    fi
     "$@" && touch "$passed"
 }
 export -f tidy_one

@@ -15,12 +15,7 @@ source scripts/release-environment.sh
 # The Linux libraries name the versions that the web build is made from.
 ensure_packages_for web
 release_environment build-web "$PWD"
-# Debian's emscripten finds its JavaScript modules there when node is not Debian's.
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# emcc on Debian's own Python, which it is packaged for: a python3 found first
-# on PATH (a version manager's shim) can take half a second to start, and
-# emcc starts once for each file compiled.
-[[ -n ${EMSDK_PYTHON:-} || ! -x /usr/bin/python3 ]] || export EMSDK_PYTHON=/usr/bin/python3
+source scripts/emscripten-environment.sh
 
 prefix=$(scripts/third-party.sh web)
 build=build/web

@@ -107,12 +107,7 @@ windows)
     configure() { cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" "$@"; }
     ;;
 web)
-    # Debian's emscripten finds its JavaScript modules there when node is not Debian's.
-    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-    # emcc on Debian's own Python, which it is packaged for: a python3 found first
-    # on PATH (a version manager's shim) can take half a second to start, and
-    # SDL's configure checks alone start emcc hundreds of times.
-    [[ -n ${EMSDK_PYTHON:-} || ! -x /usr/bin/python3 ]] || export EMSDK_PYTHON=/usr/bin/python3
+    source "$repo/scripts/emscripten-environment.sh"
     toolchain_version=$(emcc -dumpversion)
     configure() { emcmake cmake "$@"; }
     ;;
