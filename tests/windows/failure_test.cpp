@@ -38,8 +38,10 @@ TEST(WindowsFailure, WithNoFontAtAllTheReasonShowsInAMessageBoxAndTheGameEndsWit
     // so the box is looked for by what it is: a dialog box with the game's title.
     std::string texts;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{30};
+    // A box may be found before its texts are in it: looked at again until they are.
     while (launch.wine()->run({TRULLEVIPP_WINDOWS_TOOLS "/dialog_text.exe", "Trullevipp"}, &texts,
-                              {{"DISPLAY", xvfb.display()}}) != 0) {
+                              {{"DISPLAY", xvfb.display()}}) != 0 ||
+           texts.empty()) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
             << "no message box; the game ended with " << game.exit_status(std::chrono::milliseconds{50})
             << " and printed: " << game.output();
