@@ -3,12 +3,13 @@
 # finding fails. clang-tidy and cppcheck read each file as its own platform
 # builds it, through that build's compile_commands.json: the Linux build with
 # its tests, the Windows build (MinGW-w64) and the web build (emscripten).
-# Builds without one are configured here.
+# The ports' builds are configured here, or again when their libraries changed.
 #   ./lint.sh [LINUX_BUILD [WINDOWS_BUILD [WEB_BUILD]]]
 #   (default build/dev build/windows build/web)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
+source scripts/configure-port.sh
 
 ensure_packages_for lint
 linux=${1:-build/dev}
@@ -22,16 +23,12 @@ fi
 if cmake --build "$linux" --target help | grep trullevipp_virtual_pointer_protocol >/dev/null; then
     cmake --build "$linux" --target trullevipp_virtual_pointer_protocol >/dev/null
 fi
-if [[ ! -f $windows/compile_commands.json ]]; then
-    ensure_packages_for windows
-    prefix=$(scripts/third-party.sh windows)
-    cmake --preset windows -B "$windows" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
-fi
-if [[ ! -f $web/compile_commands.json ]]; then
-    ensure_packages_for web
-    prefix=$(scripts/third-party.sh web)
-    cmake --preset web -B "$web" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
-fi
+# The ports' builds, configured against the libraries as they are now.
+ensure_packages_for windows web
+prefix=$(scripts/third-party.sh windows)
+configure_port windows "$windows" "$prefix"
+prefix=$(scripts/third-party.sh web)
+(source scripts/emscripten-environment.sh && configure_port web "$web" "$prefix")
 
 # What clang (Debian's, for clang-tidy) needs to read a file as the other
 # compilers build it: their targets, MinGW's C++ library, emscripten's sysroot.

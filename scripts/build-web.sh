@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh
+source scripts/configure-port.sh
 
 # The Linux libraries name the versions that the web build is made from.
 ensure_packages_for web
@@ -23,7 +24,7 @@ build=build/web
 out=${WEB_DIST_DIR:-dist/web}
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
 # The preset names emscripten's toolchain file, as emcmake would.
-cmake --preset web -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+configure_port web "$build" "$prefix"
 cmake --build --preset web
 
 rm -rf "$out"

@@ -13,6 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh
+source scripts/configure-port.sh
 
 ensure_packages_for windows
 release_environment build-windows "$PWD"
@@ -48,8 +49,7 @@ gather HarfBuzz libharfbuzz0b COPYING
 grep -o 'Copyright (C) [0-9]*-[0-9]*' "$(source_tree libfreetype6)/README" | head -1 | sed 's/.*-//' \
     >"$licenses/FreeType-year.txt"
 
-cmake --preset windows -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DTRULLEVIPP_LICENSES="$PWD/$licenses" >/dev/null
+configure_port windows "$build" "$prefix" -DTRULLEVIPP_LICENSES="$PWD/$licenses"
 cmake --build --preset windows
 (cd "$build" && rm -f trullevipp-*-setup.exe && cpack >/dev/null)
 
