@@ -6,7 +6,10 @@
 # files' dates and the builder's user.
 set(TRULLEVIPP_LICENSES "" CACHE PATH "Folder with the shipped libraries' licence texts")
 if(NOT IS_DIRECTORY "${TRULLEVIPP_LICENSES}")
-  message(FATAL_ERROR "TRULLEVIPP_LICENSES must name the folder of the libraries' licences (scripts/build-windows.sh)")
+  # The game still builds (lint reads this build's compile commands); only
+  # the release cannot be made without them.
+  install(CODE [[message(FATAL_ERROR "TRULLEVIPP_LICENSES must name the folder of the libraries' licences (scripts/build-windows.sh)")]])
+  return()
 endif()
 
 install(TARGETS trullevipp RUNTIME DESTINATION .)
