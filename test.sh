@@ -89,7 +89,8 @@ stage packages packages
 # The other platforms' libraries, from Debian's sources: built once and cached,
 # so usually at once; when not, the two platforms side by side while the Linux
 # game is built and tested, ahead of the other jobs, as the rest waits for them:
-# the web's first, the longest by far (emscripten's slow configure checks).
+# the web's at the normal priority, the longest by far (emscripten's slow
+# configure checks).
 priority=10 background "third-party: Windows" scripts/third-party.sh windows
 priority=0 background "third-party: web" scripts/third-party.sh web
 

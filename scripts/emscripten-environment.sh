@@ -1,5 +1,6 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Debian's emscripten.
-# It finds its JavaScript modules there when node is not Debian's.
+# emscripten finds its JavaScript modules there when node is not Debian's.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # emcc on Debian's own Python, which it is packaged for: a python3 found first
 # on PATH (a version manager's shim) can take half a second to start, and emcc
