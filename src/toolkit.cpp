@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <string_view>
-
 #include "window_system.hpp"
 
 StartupError sdl_failure(const std::string& what) { return StartupError(what + ": " + SDL_GetError()); }
@@ -20,14 +18,7 @@ SdlVideo::SdlVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw sdl_failure("no display: SDL could not start its video");
     }
-    const std::string_view driver{SDL_GetCurrentVideoDriver()};
-    // On X11 SDL presents the window surface through an OpenGL texture by
-    // default; without a GPU that is Mesa's software rasteriser, about ten
-    // times the CPU and memory of X11's shared-memory path. Wayland has no such
-    // path, so only X11 gets the hint.
-    if (driver == "x11") {
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    }
+    tune_window_system();
 }
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
-// Something the game cannot run without is missing; what() says what, in one line.
-struct StartupError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+#include "startup_error.hpp"
 
 // Adds SDL's (or SDL_ttf's) own explanation to a start-up failure.
 StartupError sdl_failure(const std::string& what);

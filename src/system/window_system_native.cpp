@@ -2,3 +2,5 @@
 #include "window_system.hpp"
 
 void choose_window_system() {}
+
+void tune_window_system() {}

@@ -8,8 +8,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "toolkit.hpp"
+#include "startup_error.hpp"
 
 namespace {
 
@@ -36,4 +37,14 @@ void choose_window_system() {
         throw StartupError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+}
+
+void tune_window_system() {
+    // On X11 SDL presents the window surface through an OpenGL texture by
+    // default; without a GPU that is Mesa's software rasteriser, about ten
+    // times the CPU and memory of X11's shared-memory path. Wayland has no such
+    // path, so only X11 gets the hint.
+    if (std::string_view{SDL_GetCurrentVideoDriver()} == "x11") {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
 }
