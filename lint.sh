@@ -7,6 +7,7 @@
 #   ./lint.sh [LINUX_BUILD [WINDOWS_BUILD [WEB_BUILD]]]
 #   (default build/dev build/windows build/web)
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 source scripts/configure-port.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset and starts the game.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 

@@ -6,6 +6,7 @@
 # Every build and test is a CMake preset (CMakePresets.json). Prints at the
 # end how long each stage took.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 

@@ -14,6 +14,7 @@
 # bench preset, in build/bench. BENCH_OUT names the file written (default
 # docs/benchmark.md). Any measuring program that fails stops the benchmark with its output, and nothing is written.
 set -Eeuo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 load() { cut -d' ' -f1 /proc/loadavg; }

@@ -2,6 +2,7 @@
 # Makes docs/screenshot.png again: builds the game, plays a little under Xvfb
 # (presses, two purchases, a second of automatic income) and takes the window.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/xvfb.sh

@@ -10,6 +10,7 @@
 #   copy; an ARG @OUT@ stands for WORK_DIR/first or WORK_DIR/second. What the
 #   script leaves in the copy's dist/ is moved there too, as dist/.
 set -euo pipefail
+shopt -s inherit_errexit
 source_dir=$(realpath "$1")
 work=$(realpath -m "$2")
 script=$3

@@ -4,6 +4,7 @@
 # under a prefix of its own.
 # Usage: package_test.sh DEB_DIR VERSION BUILD_DIR SOURCE_DIR  (DEB_DIR holds the one package)
 set -euo pipefail
+shopt -s inherit_errexit
 source "$(dirname "$0")/../scripts/xvfb.sh"
 
 debs=("$1"/*.deb)

@@ -9,6 +9,7 @@
 #   The release files are the packages (*.deb) and everything under dist/ in
 #   first/ and second/; the rest is the builds' own.
 set -euo pipefail
+shopt -s inherit_errexit
 work=$(realpath "$1")
 shift
 # The third-party libraries' cache, as scripts/third-party.sh finds it.

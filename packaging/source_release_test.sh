@@ -6,6 +6,7 @@
 # the font lookups) and runs them.
 # Usage: source_release_test.sh SOURCE_DIR VERSION
 set -euo pipefail
+shopt -s inherit_errexit
 source_dir=$(realpath "$1")
 version=$2
 work=$(mktemp -d)

@@ -8,6 +8,7 @@
 # Usage: scripts/build-web.sh   (the libraries come from scripts/third-party.sh web)
 # SOURCE_DATE_EPOCH, when set, dates the zip's files; else the last commit's time.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh

@@ -10,6 +10,7 @@
 # source packages, then cached); their licence texts are taken from the same
 # sources.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh

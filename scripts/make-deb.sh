@@ -6,6 +6,7 @@
 # SOURCE_DATE_EPOCH, when set, dates every file in the package; else the last
 # commit's time, from git or, in a source release, from the file git wrote it to.
 set -euo pipefail
+shopt -s inherit_errexit
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build/deb}")
 build=$out

@@ -7,6 +7,7 @@
 # Usage: scripts/make-source-release.sh [OUT_DIR [COMMIT]]  (default build-dist, HEAD)
 # Prints the tarball's path.
 set -euo pipefail
+shopt -s inherit_errexit
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build-dist}")
 commit=${2:-HEAD}

@@ -7,6 +7,7 @@
 #   --contents: the folder's files at the zip's root instead, as HTML5 game
 #   hosts take a web game.
 set -euo pipefail
+shopt -s inherit_errexit
 folder=$(realpath "$1")
 zip=$(realpath -m "$2")
 at_root=${3:-}

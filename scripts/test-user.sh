@@ -5,6 +5,7 @@
 # test. Does nothing when not root or when the user is there already.
 # Usage: scripts/test-user.sh  (the name: $TRULLEVIPP_TEST_USER, else trullevipp-test)
 set -euo pipefail
+shopt -s inherit_errexit
 name=${TRULLEVIPP_TEST_USER:-trullevipp-test}
 if [[ $(id -u) -ne 0 ]] || getent passwd "$name" >/dev/null; then
     exit 0

@@ -14,6 +14,7 @@
 #
 # Cache: $TRULLEVIPP_CACHE, else $XDG_CACHE_HOME/trullevipp, else ~/.cache/trullevipp.
 set -euo pipefail
+shopt -s inherit_errexit
 
 target=${1:?usage: scripts/third-party.sh windows|web}
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -217,9 +218,12 @@ fi
 declare -A tree
 exec 8>"$cache/.lock"
 flock 8
+# Not `|| exit`: that would turn errexit off inside the substitution, and a
+# failed fetch would go on to mark its half-unpacked tree complete.
+sources=$(linked_sources)
 while read -r package version; do
-    tree[$package]=$(fetch_source "$package" "$version") || exit 1
-done < <(linked_sources)
+    tree[$package]=$(fetch_source "$package" "$version")
+done <<<"$sources"
 exec 8>&-
 
 work=$(mktemp -d "$cache/build.XXXXXX")

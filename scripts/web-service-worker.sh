@@ -4,6 +4,7 @@
 # files give the same worker; any changed byte gives another release.
 # Usage: scripts/web-service-worker.sh DIR
 set -euo pipefail
+shopt -s inherit_errexit
 template=$(dirname "$0")/../web/service-worker.js
 dir=${1:?usage: web-service-worker.sh DIR}
 export LC_ALL=C

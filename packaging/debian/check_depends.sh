@@ -4,6 +4,7 @@
 # them installs on a machine that cannot start the game.
 # Usage: check_depends.sh DEB
 set -euo pipefail
+shopt -s inherit_errexit
 deb=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

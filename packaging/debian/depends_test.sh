@@ -4,6 +4,7 @@
 # line that says why, and leaves no package behind.
 # Usage: depends_test.sh SOURCE_DIR DEB_BUILD_DIR  (a build scripts/make-deb.sh configured)
 set -euo pipefail
+shopt -s inherit_errexit
 source_dir=$(realpath "$1")
 build=$(realpath "$2")
 work=$(mktemp -d)
