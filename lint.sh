@@ -11,6 +11,7 @@ shopt -s inherit_errexit
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 source scripts/configure-port.sh
+source scripts/quietly.sh
 
 ensure_packages_for lint
 linux=${1:-build/dev}
@@ -18,11 +19,11 @@ windows=${2:-build/windows}
 web=${3:-build/web}
 if [[ ! -f $linux/compile_commands.json ]]; then
     ensure_packages_for tests
-    cmake --preset dev -B "$linux" >/dev/null
+    quietly cmake --preset dev -B "$linux"
 fi
 # The Wayland tests include a header the build generates.
 if cmake --build "$linux" --target help | grep trullevipp_virtual_pointer_protocol >/dev/null; then
-    cmake --build "$linux" --target trullevipp_virtual_pointer_protocol >/dev/null
+    quietly cmake --build "$linux" --target trullevipp_virtual_pointer_protocol
 fi
 # The ports' builds, configured against the libraries as they are now.
 ensure_packages_for windows web

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the game.
+# Installs what is missing, builds the release preset and starts the game; a
+# build that fails shows the compiler's errors.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
+source scripts/quietly.sh
 
 ensure_packages_for game
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+quietly cmake --preset release
+quietly cmake --build --preset release
 exec ./build/release/trullevipp

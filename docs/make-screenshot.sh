@@ -6,10 +6,11 @@ shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/xvfb.sh
+source scripts/quietly.sh
 
 ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+quietly cmake --preset release
+quietly cmake --build --preset release
 
 work=$(mktemp -d)
 xvfb_pid=
