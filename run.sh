@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the game; a
+# Installs what is missing, builds the game preset and starts the game; a
 # build that fails shows the compiler's errors.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -8,6 +8,6 @@ source scripts/ensure-packages.sh
 source scripts/quietly.sh
 
 ensure_packages_for game
-quietly cmake --preset release
-quietly cmake --build --preset release
-exec ./build/release/trullevipp
+quietly cmake --preset game
+quietly cmake --build --preset game
+exec ./build/game/trullevipp

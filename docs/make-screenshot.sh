@@ -9,8 +9,8 @@ source scripts/xvfb.sh
 source scripts/quietly.sh
 
 ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
-quietly cmake --preset release
-quietly cmake --build --preset release
+quietly cmake --preset game
+quietly cmake --build --preset game
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -29,7 +29,7 @@ fi
 export DISPLAY=$xvfb_display
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-./build/release/trullevipp &
+./build/game/trullevipp &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Trullevipp$' | head -n 1)
 
