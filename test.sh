@@ -105,6 +105,7 @@ stage "tests: listed" ctest --preset dev -N
 # tests that count frames, which keep the CPU first.
 background soak ctest --preset soak
 background "tests: packaging" ctest --preset packaging
+background "tests: scripts" ctest --preset scripts
 # The sanitizers' build needs nothing of the ports: it fills the time the
 # ports' libraries take where they are built.
 background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'

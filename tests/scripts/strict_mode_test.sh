@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Every bash script of the repository stops at the first failure, inside a
+# command substitution too (set -euo pipefail and inherit_errexit), and none
+# sends a build's output to /dev/null, where the compiler's errors would go
+# unseen.
+# Usage: strict_mode_test.sh SOURCE_DIR
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$1"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+mapfile -t scripts < <(find . \( -name .git -o -path './build*' -o -path ./dist -o -name node_modules \) -prune -o \
+    -type f -print | sort | while read -r file; do
+    if head -c 100 "$file" | head -n 1 | grep -qa '^#!.*bash'; then
+        echo "${file#./}"
+    fi
+done)
+((${#scripts[@]} >= 10)) || fail "found only ${#scripts[@]} bash scripts: ${scripts[*]}"
+for script in "${scripts[@]}"; do
+    grep -qE '^set -E?euo pipefail$' "$script" || fail "$script: no 'set -euo pipefail'"
+    grep -qx 'shopt -s inherit_errexit' "$script" || fail "$script: no 'shopt -s inherit_errexit'"
+done
+
+# Sourced scripts run inside the others, and builds are run from anywhere.
+while IFS= read -r line; do
+    fail "a build's output thrown away: $line"
+done < <(grep -rnE --include='*.sh' --include=run 'cmake --build[^|;&]*>[[:space:]]*/dev/null' . \
+    --exclude-dir=build\* --exclude-dir=node_modules --exclude-dir=.git || true)
+
+if ((failures > 0)); then
+    exit 1
+fi
+echo "${#scripts[@]} scripts, each stopping at its first failure"
