@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh
 source scripts/configure-port.sh
+source scripts/project-version.sh
 
 # The Linux libraries name the versions that the web build is made from.
 ensure_packages_for web
@@ -58,7 +59,7 @@ scripts/web-service-worker.sh "$out"
 
 # The zip for HTML5 game hosts: the folder's files at its root, made the same
 # whatever the builder's umask, clock or time zone.
-version=$(sed -n 's/^project(trullevipp VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(project_version <CMakeLists.txt)
 zip_file=$(realpath -m "$out/..")/trullevipp-$version-web.zip
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT

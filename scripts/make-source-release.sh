@@ -12,11 +12,10 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build-dist}")
 commit=${2:-HEAD}
 source "$source_dir/scripts/ensure-packages.sh"
+source "$source_dir/scripts/project-version.sh"
 ensure_packages git gzip
 
-version=$(git -C "$source_dir" show "$commit:CMakeLists.txt" |
-    sed -n 's/^project(trullevipp VERSION \([0-9][0-9.]*\)[ )].*/\1/p')
-if [[ -z $version ]]; then
+if ! version=$(git -C "$source_dir" show "$commit:CMakeLists.txt" | project_version); then
     echo "make-source-release: no version in $commit's CMakeLists.txt" >&2
     exit 1
 fi
