@@ -23,8 +23,11 @@ fail() {
     failures=$((failures + 1))
 }
 
+# What a release folder was built from (DIR.built-from) is the builder's note,
+# not published, and names the copy's own files.
 release_files() { # build
-    (cd "$work/$1" && find . -maxdepth 1 -type f -name '*.deb' && if [[ -d dist ]]; then find dist -type f; fi) |
+    (cd "$work/$1" && find . -maxdepth 1 -type f -name '*.deb' &&
+        if [[ -d dist ]]; then find dist -type f ! -name '*.built-from'; fi) |
         sed 's|^\./||' | sort
 }
 release_files first >"$compare/first.files"

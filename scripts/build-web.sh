@@ -24,6 +24,9 @@ prefix=$(scripts/third-party.sh web)
 build=build/web
 # The benchmark gathers a copy of its own elsewhere.
 out=${WEB_DIST_DIR:-dist/web}
+# The tree as the build reads it, stamped on the release once it is whole.
+stamp=$(scripts/source-stamp.sh)
+scripts/source-stamp.sh clear "$out"
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
 # The preset names emscripten's toolchain file, as emcmake would.
 configure_port web "$build" "$prefix"
@@ -65,4 +68,5 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 cp -r "$out"/. "$staging"/
 scripts/reproducible-zip.sh "$staging" "$zip_file" --contents
+scripts/source-stamp.sh write "$out" "$stamp"
 echo "build-web: $(du -sh "$out" | cut -f1) in $out, $(du -h "$zip_file" | cut -f1) in $zip_file" >&2

@@ -23,6 +23,9 @@ sources="$(dirname "$prefix")/src"
 build=build/windows
 # The benchmark gathers a copy of its own elsewhere.
 dist=${WINDOWS_DIST_DIR:-dist/windows}
+# The tree as the build reads it, stamped on the release once it is whole.
+stamp=$(scripts/source-stamp.sh)
+scripts/source-stamp.sh clear "$dist"
 
 # The unpacked Debian source of the library behind a Linux package.
 source_tree() {
@@ -64,3 +67,4 @@ scripts/reproducible-zip.sh "$build/zip/$name" "$dist/$name.zip"
 # The game as the zip has it, stripped, for running it straight from here.
 cp "$build/zip/$name/trullevipp.exe" "$dist/"
 ls -l "$dist"
+scripts/source-stamp.sh write "$dist" "$stamp"
