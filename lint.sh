@@ -62,11 +62,13 @@ mapfile -t web_sources < <(compiled_by "$web")
 windows_tools=(tests/windows/dialog_text.cpp tests/windows/font_lookup_probe.cpp)
 analysed=$(printf '%s\n' "${linux_sources[@]}" "${windows_sources[@]}" "${web_sources[@]}" "${windows_tools[@]}" | sort -u)
 skipped=$(comm -23 <(printf '%s\n' "${files[@]}" | grep '\.cpp$' | sort) <(echo "$analysed"))
+failed=()
+# A file no build compiles would go unread by clang-tidy and cppcheck: a
+# build of it belongs in CMake (or, for the Wine tests' programs, above).
 if [[ -n $skipped ]]; then
     echo "lint: compiled by no build here, so not analysed by clang-tidy and cppcheck:" $skipped >&2
+    failed+=(unanalysed-files)
 fi
-
-failed=()
 
 echo "lint: clang-format on ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
@@ -109,22 +111,29 @@ export lint_cache
 # generation flags; the rest of each build's flags apply as they are.
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-tidy() { # BUILD CLANG_TIDY_ARG... < files
-    local build=$1 key
-    shift
-    key=$(tidy_key "$build" "$@")
+tidy() { # KEY BUILD CLANG_TIDY_ARG... < files
+    local key=$1 build=$2
+    shift 2
     xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ "$key" {} clang-tidy -p "$build" --quiet \
         --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-unused-command-line-argument "$@" {} \
         >>"$tidy_log" 2>&1
 }
 echo "lint: clang-tidy on ${#linux_sources[@]} Linux, ${#windows_sources[@]} Windows and ${#web_sources[@]} web files" \
     "and ${#windows_tools[@]} Windows test programs"
-printf '%s\n' "${linux_sources[@]}" | tidy "$linux" || failed+=(clang-tidy)
-printf '%s\n' "${windows_sources[@]}" | tidy "$windows" "${windows_flags[@]/#/--extra-arg=}" || failed+=(clang-tidy)
-printf '%s\n' "${web_sources[@]}" | tidy "$web" "${web_flags[@]/#/--extra-arg=}" || failed+=(clang-tidy)
+# The keys first, where a failure to make one stops lint rather than passing by
+# inside the findings' `||`.
+windows_args=("${windows_flags[@]/#/--extra-arg=}")
+web_args=("${web_flags[@]/#/--extra-arg=}")
 tools_flags=(-std=c++20 -Isrc -municode "${windows_flags[@]}")
+linux_key=$(tidy_key "$linux")
+windows_key=$(tidy_key "$windows" "${windows_args[@]}")
+web_key=$(tidy_key "$web" "${web_args[@]}")
+tools_key=$(tidy_key none "${tools_flags[@]}")
+printf '%s\n' "${linux_sources[@]}" | tidy "$linux_key" "$linux" || failed+=(clang-tidy)
+printf '%s\n' "${windows_sources[@]}" | tidy "$windows_key" "$windows" "${windows_args[@]}" || failed+=(clang-tidy)
+printf '%s\n' "${web_sources[@]}" | tidy "$web_key" "$web" "${web_args[@]}" || failed+=(clang-tidy)
 printf '%s\n' "${windows_tools[@]}" |
-    xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ "$(tidy_key none "${tools_flags[@]}")" {} \
+    xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ "$tools_key" {} \
         clang-tidy --quiet {} -- "${tools_flags[@]}" >>"$tidy_log" 2>&1 || failed+=(clang-tidy)
 # Its count of what it hid in system headers is noise.
 grep -v '^[0-9]* warnings\? generated\.$' "$tidy_log" || true
@@ -140,7 +149,7 @@ for build in "$linux" "$windows" "$web"; do
 done
 
 if ((${#failed[@]} > 0)); then
-    echo "lint: findings from ${failed[*]}" >&2
+    echo "lint: failed: ${failed[*]}" >&2
     exit 1
 fi
 echo "lint: clean"
