@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # clang-format, clang-tidy and cppcheck over the repository's C++ files; any
-# finding fails. clang-tidy and cppcheck read each file as its own platform
-# builds it, through that build's compile_commands.json: the Linux build with
-# its tests, the Windows build (MinGW-w64) and the web build (emscripten).
+# finding fails, and so does a file that no build compiles. clang-tidy and
+# cppcheck read each file as its own platform builds it, through that build's
+# compile_commands.json: the Linux build with its tests, the Windows build
+# (MinGW-w64) and the web build (emscripten).
 # The ports' builds are configured here, or again when their libraries changed.
 #   ./lint.sh [LINUX_BUILD [WINDOWS_BUILD [WEB_BUILD]]]
 #   (default build/dev build/windows build/web)
