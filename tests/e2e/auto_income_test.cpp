@@ -50,13 +50,15 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
     };
 
     // After each presented frame, look at the status lines. A look shows the
-    // window as it was after exactly the frames reported before its answer,
-    // so a change is pinned between two looks, however late the test runs.
+    // window as it was after exactly the frames drawn before the server
+    // handled it, so a change is pinned between two looks, however late the
+    // test runs.
     int frames = 0;
     const auto look = [&] {
         EXPECT_TRUE(damage.wait(10s)) << "the game stopped presenting frames";
+        const unsigned long request = NextRequest(&screen.display());
         SurfacePtr status = grab(screen.display(), screen.window(), status_area);
-        frames += damage.take_arrived();
+        frames += damage.take_before(request);
         return status;
     };
     // The purchase shows 0 points, or already 1 if a credit came right after it.

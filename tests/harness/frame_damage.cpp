@@ -43,9 +43,18 @@ bool FrameDamage::wait(std::chrono::milliseconds timeout) {
     return true;
 }
 
-int FrameDamage::take_arrived() {
+int FrameDamage::take_before(unsigned long request) {
+    // Every event sent before the reply to `request` has arrived with it;
+    // Xlib may have read some sent after it too.
     int reports = 0;
-    for (int queued = XEventsQueued(&display_, QueuedAlready); queued > 0; --queued) {
+    for (int queued = XEventsQueued(&display_, QueuedAfterReading); queued > 0; --queued) {
+        // An event carries the number of the last request of this connection
+        // that the server had handled when it sent the event.
+        XEvent event;
+        XPeekEvent(&display_, &event);
+        if (event.xany.serial >= request) {
+            break;
+        }
         reports += take_one() ? 1 : 0;
     }
     return reports;

@@ -23,11 +23,12 @@ public:
     // Waits until a report has arrived, or the timeout passes; false then.
     bool wait(std::chrono::milliseconds timeout);
 
-    // Takes the reports that have already arrived, without reading more from
-    // the server, and says how many there were. Called right after a request
-    // with a reply (an XGetImage), that is every drawing the server did before
-    // it answered, and nothing after.
-    int take_arrived();
+    // Takes the reports of every drawing that the server did before it
+    // handled `request`, a request of this connection that has had its reply
+    // (NextRequest before an XGetImage, say), and says how many there were.
+    // Reports of drawing done after it stay for the next call: so a look at
+    // the window is paired with exactly the frames that it shows.
+    int take_before(unsigned long request);
 
     // The time the next report was read here, or nothing within the timeout.
     std::optional<Clock::time_point> next(std::chrono::milliseconds timeout);
