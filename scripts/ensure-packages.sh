@@ -18,6 +18,8 @@ tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxd
     sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri)
 # ./lint.sh.
 lint_packages=(clang-format clang-tidy cppcheck)
+# scripts/tests-under-load.sh: a load that keeps every core busy.
+load_packages=(stress-ng)
 # Each release: the Debian package (dpkg-shlibdeps names its libraries, CPack
 # asks `file`), the Windows game and its installer, the web page. The Linux
 # libraries name the versions the other platforms' libraries are built from.
@@ -53,8 +55,8 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# ensure_packages_for PURPOSE...: game, tests, lint, deb, windows, web, wine,
-# browser or bench; the game's own packages come with every one of them.
+# ensure_packages_for PURPOSE...: game, tests, lint, load, deb, windows, web,
+# wine, browser or bench; the game's own packages come with every one of them.
 ensure_packages_for() {
     local purpose wanted=("${game_packages[@]}")
     for purpose in "$@"; do

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "frame_pace.hpp"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -98,19 +100,6 @@ Played play(double hz, Jitter jitter) {
             run.frames.push_back(now);
         }
     }
-}
-
-// The most frames that any stretch of one second holds.
-std::size_t most_in_a_second(const std::vector<Clock::time_point>& frames) {
-    std::size_t most = 0;
-    std::size_t first = 0;
-    for (std::size_t last = 0; last < frames.size(); ++last) {
-        while (frames[last] - frames[first] > seconds{1}) {
-            ++first;
-        }
-        most = std::max(most, last - first + 1);
-    }
-    return most;
 }
 
 std::size_t frames_between(const std::vector<Clock::time_point>& frames, Clock::time_point from, Clock::time_point to) {

@@ -23,9 +23,7 @@ public:
     // than 60 Hz, within the period of lateness the schedule makes up.
     static constexpr Clock::duration slack = std::chrono::microseconds{4500};
 
-    // At most this many frames in any second: one more than 60, since frames
-    // that ran late may catch up.
-    static constexpr std::size_t most_in_a_second = 61;
+    static constexpr std::size_t most_in_a_second = frame_schedule::most_in_a_second;
 
     // Whether the callback at `now` runs a frame. At most one frame per
     // callback, on average 60 a second where the display allows, and never

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <functional>
 
 #include "pacing/frame_schedule.hpp"
 
@@ -10,33 +13,53 @@
 class FrameClock {
 public:
     using Clock = frame_schedule::Clock;
+    using Now = std::function<Clock::time_point()>;
+    using SleepUntil = std::function<void(Clock::time_point)>;
 
     static constexpr Clock::duration period = frame_schedule::period;
 
-    // How soon a frame may show after the one before while the loop makes up
+    // How soon a frame may start after the one before while the loop makes up
     // for lost time; a little under the period, so that catching up takes a few
     // frames instead of showing one frame for a moment only, which stutters.
     // No frame starts before its deadline on the 60 fps schedule, so the loop
     // never gets ahead of a steady 60 frames per second.
     static constexpr Clock::duration shortest_gap = std::chrono::milliseconds{16};
 
-    // When the next frame is due. A frame that ends a little late keeps the
-    // schedule; after a stall of more than a frame the schedule starts again
-    // from now instead of rushing out the missed frames.
-    static Clock::time_point next_deadline(Clock::time_point previous, Clock::time_point now);
+    // The steady clock, and sleeping the thread.
+    FrameClock();
+    // Time as `now` tells it, and `sleep_until` to wait: a test's own.
+    FrameClock(Now now, SleepUntil sleep_until);
+
+    // The deadline of the frame that starts at `start`, the one before it
+    // having been due at `previous`. A frame that starts a little late keeps
+    // the schedule, which the frames after it make up; one that starts more
+    // than a frame late, after a stall or the first frame, starts the schedule
+    // again instead of rushing out the missed frames.
+    static Clock::time_point next_deadline(Clock::time_point previous, Clock::time_point start);
 
     // The soonest the next frame may start so that it shows no sooner than
     // shortest_gap after this one, which started at `started` and showed at
-    // `now`. How long the next one takes to show is guessed from the shorter
-    // of this frame and the one before: a frame held up by the window system
-    // says nothing about the next.
+    // `now`: for a frame that took longer than that gap. How long the next
+    // one takes to show is guessed from the shorter of this frame and the one
+    // before: a frame held up by the window system says nothing about the next.
     static Clock::time_point earliest_start(Clock::time_point started, Clock::time_point now,
                                             Clock::duration previous_length);
 
+    // Called once a frame has shown: sleeps until the next may start.
     void wait();
 
 private:
-    Clock::time_point deadline_ = Clock::now();
-    Clock::time_point started_ = deadline_;
+    Now now_;
+    SleepUntil sleep_until_;
+    Clock::time_point deadline_;
+    // When the frame that ran last was to start, and when it did: sleeps end a
+    // little late, which must not make the frames after it late too.
+    Clock::time_point planned_;
+    Clock::time_point started_;
     Clock::duration previous_length_{};
+    // When the latest frames showed, the oldest at `oldest_`; the earliest
+    // time of all where there were none yet. A frame starts a second after
+    // the oldest at the soonest: catching up never makes one too many.
+    std::array<Clock::time_point, frame_schedule::most_in_a_second> shown_;
+    std::size_t oldest_ = 0;
 };

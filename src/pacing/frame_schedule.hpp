@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 // The 60 fps schedule that both frame loops keep, the desktop's sleeping one
 // and the browser's animation frames: deadlines one period apart on the
@@ -11,6 +12,10 @@ using Clock = std::chrono::steady_clock;
 
 // 1/60 s, rounded up so the rate never tops 60.
 inline constexpr Clock::duration period = std::chrono::nanoseconds{16'666'667};
+
+// At most this many frames in any second: one more than 60, since frames
+// that ran late may catch up.
+inline constexpr std::size_t most_in_a_second = 61;
 
 // The deadline a frame starting at `start` is counted on, given the one it
 // was due at: its own while it is at most a period late, so the frames after

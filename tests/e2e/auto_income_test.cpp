@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game_launch.hpp"
 #include "game_on_screen.hpp"
 #include "harness/frame_damage.hpp"
 #include "harness/mouse.hpp"
@@ -17,8 +16,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The three counter lines and nothing of the upgrade panel.
-constexpr SDL_Rect status_area{0, 0, 640, 140};
+// The points line, the one that changes, and nothing of the upgrade panel.
+// Within the first 75 rows: where a frame comes in strips (an 800 x 600 image
+// put without shared memory, in eight requests), one strip covers it.
+constexpr SDL_Rect points_area{0, 0, 640, 60};
+constexpr XRectangle points_rectangle{0, 0, 640, 60};
 
 // A credit happened after frame `after` and by frame `by`, counted from when
 // the counting started.
@@ -40,32 +42,34 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
     mouse.click(720, 125); // "+1 auto klick" for 200
     mouse.flush();
 
-    std::map<int, SurfacePtr> status_with; // points -> expected status lines
-    const auto expected_status = [&](int points) -> SDL_Surface& {
-        auto& surface = status_with[points];
+    std::map<int, SurfacePtr> line_with; // points -> expected points line
+    const auto expected_line = [&](int points) -> SDL_Surface& {
+        auto& surface = line_with[points];
         if (!surface) {
-            surface = crop(*screen.expected(std::to_string(points), "1", "1"), status_area);
+            surface = crop(*screen.expected(std::to_string(points), "1", "1"), points_area);
         }
         return *surface;
     };
 
-    // After each presented frame, look at the status lines. A look shows the
-    // window as it was after exactly the frames reported before its answer,
-    // so a change is pinned between two looks, however late the test runs.
+    // After each presented frame, look at the points line. A look shows the
+    // window as it was after exactly the frames drawn before the server
+    // handled it, so a change is pinned between two looks, however late the
+    // test runs.
     int frames = 0;
     const auto look = [&] {
         EXPECT_TRUE(damage.wait(10s)) << "the game stopped presenting frames";
-        SurfacePtr status = grab(screen.display(), screen.window(), status_area);
-        frames += damage.take_arrived();
-        return status;
+        const unsigned long request = NextRequest(&screen.display());
+        SurfacePtr line = grab(screen.display(), screen.window(), points_area);
+        frames += damage.take_before(request, points_rectangle);
+        return line;
     };
     // The purchase shows 0 points, or already 1 if a credit came right after it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
     int shown = -1;
     while (shown < 0) {
-        const SurfacePtr status = look();
+        const SurfacePtr line = look();
         for (const int points : {0, 1}) {
-            if (compare_pixels(*status, expected_status(points)).empty()) {
+            if (compare_pixels(*line, expected_line(points)).empty()) {
                 shown = points;
             }
         }
@@ -73,28 +77,17 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
     }
     int last_frame_showing_it = frames;
 
-    // Wine hands the window's pixels to the X server without waiting for it
-    // to read them, and the game draws its next frame into the same memory:
-    // on a busy machine a look can show the frame after those reported, or
-    // one half drawn. There a credit may show one frame early, and a look
-    // that shows neither count is passed over. The span over all the credits
-    // still tells a pace of 59 or 61 frames from 60.
-    const bool window_may_run_ahead = windows_game().has_value();
-    const int ahead = window_may_run_ahead ? 1 : 0;
     std::vector<Credit> credits;
     while (credits.size() < 5) {
-        const SurfacePtr status = look();
+        const SurfacePtr line = look();
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "only " << credits.size() << " credits came";
-        if (compare_pixels(*status, expected_status(shown)).empty()) {
+        if (compare_pixels(*line, expected_line(shown)).empty()) {
             last_frame_showing_it = frames;
             continue;
         }
-        const std::string next = compare_pixels(*status, expected_status(shown + 1));
-        if (!next.empty() && window_may_run_ahead) {
-            continue;
-        }
-        ASSERT_EQ(next, "") << "after " << shown << " points the window shows neither it nor one more";
-        credits.push_back({last_frame_showing_it, frames + ahead});
+        ASSERT_EQ(compare_pixels(*line, expected_line(shown + 1)), "")
+            << "after " << shown << " points the window shows neither it nor one more";
+        credits.push_back({last_frame_showing_it, frames});
         ++shown;
         last_frame_showing_it = frames;
     }

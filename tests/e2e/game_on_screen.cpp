@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 } // namespace
 
 GameOnScreen::GameOnScreen(const GameProcess::Variables& environment, GameLaunch launch)
-    : launch_(std::move(launch)),
+    : xvfb_(/*shared_memory=*/!launch.wine()),
+      launch_(std::move(launch)),
       game_(
           [&] {
               GameProcess::Variables variables{{"DISPLAY", xvfb_.display()}};

@@ -35,6 +35,11 @@ public:
                                  std::chrono::milliseconds timeout = std::chrono::seconds{30});
 
 private:
+    // Wine puts the window's pixels on the X server through a shared image
+    // without waiting for the server to read them, and the game's next frame
+    // is drawn into that image: read late, a frame would show what only the
+    // next one should. Without shared memory each frame comes whole in its
+    // request, and a look shows exactly the frames the server reported.
     Xvfb xvfb_;
     GameLaunch launch_;
     TtfLibrary ttf_; // for composing expected frames

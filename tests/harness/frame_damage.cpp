@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <stdexcept>
 
 FrameDamage::FrameDamage(Display& display, Window window) : display_(display) {
@@ -12,7 +11,9 @@ FrameDamage::FrameDamage(Display& display, Window window) : display_(display) {
     }
     // Raw rectangles: one report per drawing request, none merged away.
     damage_ = XDamageCreate(&display_, window, XDamageReportRawRectangles);
-    XSync(&display_, False);
+    // The server reports the whole window as damaged when the watch starts:
+    // no drawing, so dropped.
+    XSync(&display_, True);
 }
 
 FrameDamage::~FrameDamage() {
@@ -20,15 +21,26 @@ FrameDamage::~FrameDamage() {
     XSync(&display_, False);
 }
 
-bool FrameDamage::take_one() {
+namespace {
+
+bool covers(const XRectangle& drawn, const XRectangle& area) {
+    return drawn.x <= area.x && drawn.y <= area.y && drawn.x + drawn.width >= area.x + area.width &&
+           drawn.y + drawn.height >= area.y + area.height;
+}
+
+} // namespace
+
+bool FrameDamage::take_one(const XRectangle& area, unsigned long* request) {
     XEvent event;
     XNextEvent(&display_, &event);
     if (event.type != event_base_ + XDamageNotify) {
         return false;
     }
-    // A request that damaged several rectangles reports each; "more" marks all
-    // but the last.
-    return reinterpret_cast<const XDamageNotifyEvent&>(event).more == False;
+    const auto& report = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    if (request != nullptr) {
+        *request = report.serial;
+    }
+    return covers(report.area, area);
 }
 
 bool FrameDamage::wait(std::chrono::milliseconds timeout) {
@@ -43,23 +55,37 @@ bool FrameDamage::wait(std::chrono::milliseconds timeout) {
     return true;
 }
 
-int FrameDamage::take_arrived() {
+int FrameDamage::take_before(unsigned long request, const XRectangle& area) {
+    // Every event sent before the reply to `request` has arrived with it;
+    // Xlib may have read some sent after it too.
     int reports = 0;
-    for (int queued = XEventsQueued(&display_, QueuedAlready); queued > 0; --queued) {
-        reports += take_one() ? 1 : 0;
+    for (int queued = XEventsQueued(&display_, QueuedAfterReading); queued > 0; --queued) {
+        // An event carries the number of the last request of this connection
+        // that the server had handled when it sent the event.
+        XEvent event;
+        XPeekEvent(&display_, &event);
+        if (event.xany.serial >= request) {
+            break;
+        }
+        reports += take_one(area) ? 1 : 0;
     }
     return reports;
 }
 
-std::optional<FrameDamage::Clock::time_point> FrameDamage::next(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (!wait(std::max(left, std::chrono::milliseconds{0}))) {
-            return std::nullopt;
-        }
-        if (take_one()) {
-            return Clock::now();
+FrameDamage::Probe FrameDamage::probe() {
+    Probe probe{NextRequest(&display_), Clock::now(), {}};
+    XSync(&display_, False);
+    probe.answered = Clock::now();
+    return probe;
+}
+
+std::vector<unsigned long> FrameDamage::take_request_numbers(const XRectangle& area) {
+    std::vector<unsigned long> numbers;
+    for (int queued = XEventsQueued(&display_, QueuedAfterReading); queued > 0; --queued) {
+        unsigned long request = 0;
+        if (take_one(area, &request)) {
+            numbers.push_back(request);
         }
     }
+    return numbers;
 }

@@ -38,7 +38,7 @@ std::string read_display_number(int fd, std::chrono::milliseconds timeout) {
 
 } // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(bool shared_memory) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("Xvfb: no pipe");
@@ -52,7 +52,7 @@ Xvfb::Xvfb() {
         dup2(quiet, STDERR_FILENO);
         const std::string fd_text = std::to_string(write_fd);
         execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               shared_memory ? "+extension" : "-extension", "MIT-SHM", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipe_fds[1]);

@@ -8,7 +8,11 @@
 // (Xvfb picks it and writes it to a pipe); stopped when this goes.
 class Xvfb {
 public:
-    Xvfb();
+    // Without shared memory (MIT-SHM), every image a client puts on the
+    // screen comes inside its request: the server then shows exactly what the
+    // client had drawn when it sent it, not what it drew into a shared image
+    // by the time the server read it.
+    explicit Xvfb(bool shared_memory = true);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
