@@ -1,6 +1,8 @@
 // When the game cannot run, the page says so in words, in place of the game.
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { test } from "node:test";
 import { servedPage } from "./support/served_page.mjs";
 
@@ -12,7 +14,8 @@ const cases = [
   ["the script missing", { missing: "trullevipp.js" }, /trullevipp\.js kunde inte hämtas/],
   ["the WebAssembly missing", { missing: "trullevipp.wasm" }, /Spelet kan inte köras: det avbröts/],
   // The font travels inside the WebAssembly; with its bytes zeroed there the
-  // game finds the file but no font in it, and says why as it starts.
+  // game finds the file but no font in it, and says why as it starts. The
+  // page pins the file it is served with, as a release built so would.
   ["a font of zeros", { fontZeroed: "trullevipp.wasm" }, /Spelet kan inte köras: no font: cannot open \/fonts\//],
 ];
 
@@ -37,6 +40,13 @@ for (const [what, setup, message] of cases) {
       }
       if (name === setup.fontZeroed) {
         return { body: withFontZeroed(name, body) };
+      }
+      if (name === "index.html" && setup.fontZeroed) {
+        const wasm = withFontZeroed(setup.fontZeroed, readFileSync(join(served.root, setup.fontZeroed)));
+        const pin = createHash("sha256").update(wasm).digest("hex");
+        const page = body.toString().replace(/(href="trullevipp\.wasm"[^>]* data-sha256=")[^"]*"/, `$1${pin}"`);
+        assert.ok(page.includes(pin), "the page pins the WebAssembly");
+        return { body: Buffer.from(page) };
       }
       return undefined;
     };
