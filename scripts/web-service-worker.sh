@@ -11,14 +11,16 @@ template=$(dirname "$0")/../web/service-worker.js
 dir=${1:?usage: web-service-worker.sh DIR}
 export LC_ALL=C
 
-# pin FILE ATTRIBUTE VALUE: sets the attribute of FILE's preload.
+# pin FILE ATTRIBUTE VALUE: FILE's preload gets the start of its SHA-256 as
+# its address's query, and the attribute.
 pin() {
-    local link="<link rel=\"preload\" href=\"$1\"[^>]* $2=\""
+    local link="<link rel=\"preload\" href=\"$1[^\"]*\"[^>]* $2=\""
     grep -q "$link" "$dir/index.html" || {
         echo "web-service-worker: no preload of $1 with $2 in $dir/index.html" >&2
         exit 1
     }
-    sed -i "s|\($link\)[^\"]*\"|\1$3\"|" "$dir/index.html"
+    sed -i -e "/$link/s|href=\"$1[^\"]*\"|href=\"$1?$(sha256 "$1" | cut -c1-16)\"|" \
+        -e "/$link/s|\( $2=\"\)[^\"]*\"|\1$3\"|" "$dir/index.html"
 }
 sha256() { sha256sum <"$dir/$1" | cut -c1-64; }
 pin trullevipp.js integrity "sha256-$(printf '%b' "$(sha256 trullevipp.js | sed 's/../\\x&/g')" | base64 -w0)"

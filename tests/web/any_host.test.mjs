@@ -6,8 +6,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { launch, withScripts } from "./support/browser.mjs";
-import { expectCounters, gameScripts, height, openGame, press, waitFirstFrame, width } from "./support/game.mjs";
+import { engine, launch, withScripts } from "./support/browser.mjs";
+import { assertBox, expectCounters, gameScripts, height, openGame, press, waitFirstFrame, width } from "./support/game.mjs";
 import { keptRelease, testRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
@@ -87,7 +87,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
         const rect = document.querySelector("canvas").getBoundingClientRect();
         return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
       });
-      assert.deepEqual([canvas.width, canvas.height], [600, 450], "the canvas fits the frame at 4:3");
+      assertBox([canvas.width, canvas.height], [600, 450], "the canvas fits the frame at 4:3");
       return { x: box.left + canvas.left + (x * canvas.width) / width, y: box.top + canvas.top + (y * canvas.height) / height };
     };
     const click = async (x, y, button = "left") => {
@@ -170,6 +170,20 @@ for (const [where, { fileAccess = false, url = () => fixture.root.url, setup }] 
     // A browser of its own: no worker left from another test.
     const browser = await launch({ fileAccess });
     try {
+      if (!browser.fileAccess.offered) {
+        // The engine's automation cannot let a file: page read the files
+        // beside it: the page must then say that the game cannot run, and
+        // the day it can, this fails.
+        const page = await browser.newPage();
+        await page.goto(url());
+        const text = await page.waitFor(() => {
+          const status = document.getElementById("status");
+          return status.className === "failed" && status.textContent;
+        });
+        assert.match(text, /Spelet kan inte köras: det avbröts .*wasm/);
+        console.log(`${engine}: no file access: ${browser.fileAccess.why}; the page says "${text}"`);
+        return;
+      }
       const { page, problems } = await openGame(browser, url(), { beforeLoad: setup ? [setup] : [] });
       await pressAndExpect(page, [
         ["a press", () => press(page, ...target), [1, 1, 0]],

@@ -4,9 +4,10 @@ import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
+import { launch } from "./support/browser.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
-const served = servedPage();
+const served = servedPage({ browser: false });
 
 // [what goes wrong, set-up of the page, what the page must say]
 const cases = [
@@ -44,13 +45,16 @@ for (const [what, setup, message] of cases) {
       if (name === "index.html" && setup.fontZeroed) {
         const wasm = withFontZeroed(setup.fontZeroed, readFileSync(join(served.root, setup.fontZeroed)));
         const pin = createHash("sha256").update(wasm).digest("hex");
-        const page = body.toString().replace(/(href="trullevipp\.wasm"[^>]* data-sha256=")[^"]*"/, `$1${pin}"`);
+        const page = body.toString().replace(/(href="trullevipp\.wasm[^"]*"[^>]* data-sha256=")[^"]*"/, `$1${pin}"`);
         assert.ok(page.includes(pin), "the page pins the WebAssembly");
         return { body: Buffer.from(page) };
       }
       return undefined;
     };
-    const page = await served.browser.newPage();
+    // A browser of its own: WebKit serves a file that an earlier page
+    // preloaded, even one the host said not to store, from its memory.
+    const browser = await launch();
+    const page = await browser.newPage();
     try {
       await page.goto(served.server.url, setup.beforeLoad ? [setup.beforeLoad] : []);
       const text = await page.waitFor(() => {
@@ -61,6 +65,7 @@ for (const [what, setup, message] of cases) {
       await page.close();
     } finally {
       served.server.answer = () => undefined;
+      await browser.close();
     }
   });
 }

@@ -121,20 +121,24 @@ for (const file of ["trullevipp.wasm", "trullevipp.js"]) {
 }
 
 // Waits for the worker that an update of the page's registration finds, and
-// says what became of it: "redundant" when its install failed.
+// says what became of it: "redundant" when its install failed. One that the
+// page's own update is installing is waited for first.
 async function updateWorker(page) {
   return page.evaluate(async () => {
+    const outcome = async (worker) => {
+      while (!["installed", "activating", "activated", "redundant"].includes(worker.state)) {
+        await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
+      }
+      return worker.state === "redundant" ? "redundant" : "installed";
+    };
     const registration = await navigator.serviceWorker.getRegistration();
+    if (registration.installing) {
+      await outcome(registration.installing);
+    }
     const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
     await registration.update();
     const worker = await Promise.race([found, new Promise((resolve) => setTimeout(() => resolve(null), 10000))]);
-    if (!worker) {
-      return "no new worker";
-    }
-    while (!["installed", "activating", "activated", "redundant"].includes(worker.state)) {
-      await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
-    }
-    return worker.state === "redundant" ? "redundant" : "installed";
+    return worker ? outcome(worker) : "no new worker";
   });
 }
 
