@@ -21,7 +21,7 @@
 //     before a page's own, so every engine gets them the same way).
 //   page.evaluate(fn, ...args) -> its value, awaited; page.waitFor(fn, options, ...args) -> the first truthy value
 //   page.frame(urlPrefix)      a frame of the page: evaluate and waitFor there
-//   page.click(x, y, button), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
+//   page.click(x, y, button, times), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
 //   page.wheel(x, y, deltaY), page.keys(names) (KeyboardEvent.key names): at CSS pixels of the viewport
 //   page.problems()            console errors and warnings, uncaught errors and rejections, failed loads:
 //                              the page's own record, and what the engine's automation reports besides
@@ -189,7 +189,11 @@ async function puppeteerPage(page, { width, height }, scale) {
       frames.add(frame);
       return inFrame(frame);
     },
-    click: (x, y, button = "left") => page.mouse.click(x, y, { button }),
+    click: async (x, y, button = "left", times = 1) => {
+      for (let i = 0; i < times; ++i) {
+        await page.mouse.click(x, y, { button });
+      }
+    },
     tap: (x, y) => page.touchscreen.tap(x, y),
     drag: async ([x0, y0], [x1, y1]) => {
       await page.touchscreen.touchStart(x0, y0);
@@ -444,8 +448,17 @@ async function launchWebKit({ scale, fileAccess }) {
         frames.push(frame);
         return frame;
       },
-      click: (x, y, button = "left") =>
-        act(pointer("mouse", [at(x, y), { type: "pointerDown", button: buttons[button] }, { type: "pointerUp", button: buttons[button] }])),
+      // The presses in one go: a round trip to the driver each would cost more than the press.
+      click: (x, y, button = "left", times = 1) =>
+        act(
+          pointer("mouse", [
+            at(x, y),
+            ...Array.from({ length: times }, () => [
+              { type: "pointerDown", button: buttons[button] },
+              { type: "pointerUp", button: buttons[button] },
+            ]).flat(),
+          ]),
+        ),
       tap: (x, y) => act(pointer("touch", [at(x, y), { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }])),
       drag: ([x0, y0], [x1, y1]) =>
         act(

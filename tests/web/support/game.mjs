@@ -121,9 +121,10 @@ export async function pagePoint(page, x, y) {
   return { x: box.left + (x * box.width) / width, y: box.top + (y * box.height) / height };
 }
 
-export async function press(page, x, y, button = "left") {
+// `times` presses of `button` at game pixel (x, y).
+export async function press(page, x, y, button = "left", times = 1) {
   const at = await pagePoint(page, x, y);
-  await page.click(at.x, at.y, button);
+  await page.click(at.x, at.y, button, times);
 }
 
 // The canvas as the player sees it, RGB, row by row.
