@@ -107,7 +107,15 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       const point = await at(x, y);
       await page.wheel(point.x, point.y, 400);
     };
-    const keys = () => page.keys([" ", "PageDown", "ArrowDown", "End"]);
+    // The keys go where a press put the focus: the game's frame, where they do nothing.
+    const keys = async () => {
+      assert.equal(await frame.evaluate(() => document.hasFocus()), true, "the game's frame has the focus");
+      if (!fixture.browser.framedKeys.offered) {
+        console.log(`${engine}: the keys not pressed: ${fixture.browser.framedKeys.why}`);
+        return;
+      }
+      await page.keys([" ", "PageDown", "ArrowDown", "End"]);
+    };
     // Where the engine's automation has no finger (scaled_input shows what it
     // does instead), its touch actions press as the mouse.
     const finger = fixture.browser.touch.offered ? "" : ", as the mouse: no touch in this engine's automation";
@@ -125,7 +133,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       // Left of the canvas: the frame's margin, 50 page pixels wide.
       [`a drag upwards over the frame's margin${finger}`, () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
-      ["the keys that scroll", keys, [5, 1, 0]],
+      [`the keys that scroll${fixture.browser.framedKeys.offered ? "" : " (the focus only: none reach a frame in this engine's automation)"}`, keys, [5, 1, 0]],
     ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
     assert.deepEqual(await problems(), [], "the console stays quiet");
     await page.close();

@@ -167,9 +167,25 @@ test("a worker handed a file that is not its release's does not install, and the
   await press(page, ...target);
   await expectCounters(page, [1, 1, 0]);
 
-  // Once the host has every file of the new release, its worker installs.
+  // Once the host has every file of the new release, its worker installs and
+  // keeps it in place of the old; asked again while none is on its way.
   server.answer = () => undefined;
-  assert.equal(await updateWorker(page), "installed", "the new release's worker, its files whole");
+  const kept = await page.waitFor(
+    async (older) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const names = (await caches.keys()).filter((name) => name.startsWith("trullevipp "));
+      if (registration.active?.state === "activated" && names.length === 1 && names[0] !== older) {
+        return names[0];
+      }
+      if (!registration.installing && !registration.waiting) {
+        registration.update().catch(() => {});
+      }
+      return false;
+    },
+    { timeout: 30000, polling: 1000 },
+    oldCache,
+  );
+  assert.notEqual(kept, oldCache);
   assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });

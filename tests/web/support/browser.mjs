@@ -11,6 +11,7 @@
 //     browser.newPage({ width, height }) -> page, the viewport's size in CSS pixels
 //     browser.touch            { offered, why }: whether the engine's automation presses like a finger
 //     browser.fileAccess       { offered, why }: whether `fileAccess` could be had
+//     browser.framedKeys       { offered, why }: whether keys reach a frame that has the focus
 //     browser.pid              the browser's process, its helpers below it
 //     browser.close()
 //   page.goto(url, scripts), page.reload(), page.close()
@@ -136,6 +137,7 @@ async function launchPuppeteer({ scale, chromiumFlags, fileAccess }) {
   return {
     touch: { offered: true, why: "" },
     fileAccess: { offered: true, why: "" },
+    framedKeys: { offered: true, why: "" },
     pid: browser.process().pid,
     newPage: async (viewport = { width: 1000, height: 700 }) => puppeteerPage(await browser.newPage(), viewport, scale),
     close: async () => {
@@ -502,6 +504,13 @@ async function launchWebKit({ scale, fileAccess }) {
     // MiniBrowser's settings (--allow-file-access-from-file-urls=true among
     // them) reach only the windows it opens itself, not those WebDriver asks
     // for, and WebDriver has no capability for them.
+    // Seen here: with the game's frame focused (its document has the focus,
+    // the host's active element is the frame), a key action, in the frame's
+    // browsing context or the host's, scrolls the host and moves the focus there.
+    framedKeys: {
+      offered: false,
+      why: "WebKitGTK's WebDriver sends a key action to the top page, which scrolls and takes the focus from the focused frame",
+    },
     fileAccess: {
       offered: !fileAccess,
       why: "MiniBrowser's --allow-file-access-from-file-urls reaches only its own windows, not WebDriver's",
