@@ -61,21 +61,6 @@ function treeTicks(root) {
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * (sorted.length - 1)))];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Runs in the page after any played display: times every animation frame
-// callback, and notes whether it drew a frame.
-function timeCallbacks() {
-  const costs = [];
-  window.trullevippBenchCallbacks = costs;
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) =>
-    request((time) => {
-      const frames = window.trullevippTestFrames.length;
-      const start = performance.now();
-      callback(time);
-      costs.push({ start, ms: performance.now() - start, drew: window.trullevippTestFrames.length > frames });
-    });
-}
-
 // A page opened in a Chromium of its own; `measure` gets it and the CPU ticks
 // of the browser's processes over `seconds`, after a second to settle.
 // The files the pages asked for, by name in the folder.
@@ -90,16 +75,13 @@ async function withPage({ args = [], beforeLoad = [], hashPoints = true, isolate
     return await measure(page, firstFrame, async (prepare) => {
       await prepare?.();
       await sleep(1000);
-      const { from, pageTime } = await page.evaluate(() => ({
-        from: window.trullevippTestFrames.length,
-        pageTime: performance.now(),
-      }));
+      const from = await page.evaluate(() => window.trullevippTestFrames.length);
       const ticksBefore = treeTicks(chromium.browser.process().pid);
       const started = process.hrtime.bigint();
       await sleep(seconds * 1000);
       const cpu = treeTicks(chromium.browser.process().pid) - ticksBefore;
       const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
-      return { from, pageTime, cpuPercent: (100 * cpu) / ticksPerSecond / elapsed };
+      return { from, cpuPercent: (100 * cpu) / ticksPerSecond / elapsed };
     });
   } finally {
     await chromium.close();
@@ -108,29 +90,108 @@ async function withPage({ args = [], beforeLoad = [], hashPoints = true, isolate
   }
 }
 
-// The page's own cost per frame on the browser's own animation frames.
-await withPage({ beforeLoad: [timeCallbacks], hashPoints: false, isolated: true }, async (page, firstFrame, run) => {
-  const { pageTime, cpuPercent } = await run();
-  const { isolated, costs } = await page.evaluate(
-    (from) => ({
-      isolated: window.crossOriginIsolated,
-      costs: window.trullevippBenchCallbacks
-        .filter((callback) => callback.drew && callback.start >= from)
-        .map((callback) => callback.ms),
-    }),
-    pageTime,
-  );
-  if (!isolated) {
-    throw new Error("the page is not cross-origin isolated: its clock reads a tenth of a millisecond");
+// Frames over a stretch of the run: their rate on the times handed to the
+// callbacks, beside the browser's own rate of animation frames.
+function rates(frames, callbacks) {
+  const perSecond = (times) => ((times.length - 1) * 1000) / (times.at(-1) - times[0]);
+  return {
+    frames_per_second: fixed(perSecond(frames.map((frame) => frame.handed))),
+    animation_frames_per_second: fixed(perSecond(callbacks)),
+    puts_per_second: fixed((frames.filter((frame) => frame.puts.length > 0).length * 1000) / (frames.at(-1).handed - frames[0].handed)),
+  };
+}
+
+// One engine: the first frame of a first visit in a browser already running
+// (a fresh profile, and the server lets nothing be cached); then, after buying
+// the first automatic income, the game idle and pressed ten times a second,
+// `seconds` each; the page cross-origin isolated, so that its clock reads
+// microseconds (Chromium, Firefox) or what the engine allows.
+async function measureEngine(engine) {
+  const server = await serve(dist, { compress: true, isolated: true });
+  const session = await engine.launch();
+  const say = (name, value) => print(`${engine.name}.${name}`, value);
+  try {
+    const { page } = await openGame(session.browser, server.url);
+    say("first_frame_ms", fixed(await page.evaluate(() => window.trullevippTestFrames[0].time), 1));
+    for (let i = 0; i < 200; ++i) {
+      await press(page, 400, 300);
+    }
+    await press(page, 720, 125); // +1 auto klick for 200 points
+    await sleep(1000);
+    const mark = () => page.evaluate(() => [window.trullevippTestFrames.length, window.trullevippTestCallbacks.length]);
+    const stretch = async (from) =>
+      page.evaluate(
+        ([frames, callbacks]) => ({
+          frames: window.trullevippTestFrames.slice(frames),
+          callbacks: window.trullevippTestCallbacks.slice(callbacks),
+        }),
+        from,
+      );
+
+    // Idle.
+    const idleFrom = await mark();
+    const ticksBefore = treeTicks(session.pid);
+    const started = process.hrtime.bigint();
+    await sleep(seconds * 1000);
+    const cpu = treeTicks(session.pid) - ticksBefore;
+    const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
+    const idle = await stretch(idleFrom);
+    // Pressed ten times a second, on a schedule of its own.
+    const pressFrom = await mark();
+    const pressStart = performance.now();
+    let presses = 0;
+    while (performance.now() - pressStart < seconds * 1000) {
+      await sleep(pressStart + presses * 100 - performance.now());
+      await press(page, 400, 300);
+      ++presses;
+    }
+    const pressed = await stretch(pressFrom);
+    const isolated = await page.evaluate(() => window.crossOriginIsolated);
+    if (!isolated) {
+      throw new Error(`${engine.name}: the page is not cross-origin isolated`);
+    }
+
+    for (const [name, value] of Object.entries(rates(idle.frames, idle.callbacks))) {
+      say(`idle.${name}`, value);
+    }
+    for (const [name, value] of Object.entries(rates(pressed.frames, pressed.callbacks))) {
+      say(`pressing.${name}`, value);
+    }
+    say("pressing.presses_per_second", fixed((presses * 1000) / (pressed.frames.at(-1).handed - pressed.frames[0].handed)));
+    // Idle, the points line changes only with the income.
+    const credits = idle.frames.filter((frame, i) => i > 0 && frame.points !== idle.frames[i - 1].points).map((frame) => frame.handed);
+    say("credits_per_minute", fixed(((credits.length - 1) * 60000) / (credits.at(-1) - credits[0]), 1));
+    const costs = idle.frames.map((frame) => frame.ms);
+    const sorted = [...costs].sort((a, b) => a - b);
+    say("own.frames", costs.length);
+    say("own.mean_ms", fixed(costs.reduce((sum, ms) => sum + ms, 0) / costs.length, 3));
+    say("own.median_ms", fixed(percentile(sorted, 0.5), 3));
+    say("own.p95_ms", fixed(percentile(sorted, 0.95), 3));
+    say("cpu_share_percent", fixed((100 * cpu) / ticksPerSecond / elapsed, 1));
+    say("version", session.version.replace(/\s+/g, "_"));
+  } finally {
+    await session.close();
+    await server.close();
+    server.sent.names.forEach((name) => fetched.add(name));
   }
-  const sorted = [...costs].sort((a, b) => a - b);
-  print("cost.frames", costs.length);
-  print("cost.mean_ms", fixed(costs.reduce((sum, ms) => sum + ms, 0) / costs.length, 3));
-  print("cost.median_ms", fixed(percentile(sorted, 0.5), 3));
-  print("cost.p95_ms", fixed(percentile(sorted, 0.95), 3));
-  print("cost.cpu_share_percent", fixed(cpuPercent, 1));
-  print("cost.first_frame_ms", fixed(firstFrame, 1));
-});
+}
+
+const engines = [
+  {
+    name: "chromium",
+    launch: async () => {
+      const chromium = await launch();
+      return {
+        ...chromium,
+        pid: chromium.browser.process().pid,
+        version: (await chromium.browser.version()).replace(/^[^/]*\//, ""),
+      };
+    },
+  },
+];
+for (const engine of engines) {
+  await measureEngine(engine);
+}
 
 // Frames and credits on each display, the automatic income bought first.
 const displays = [
