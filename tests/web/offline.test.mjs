@@ -5,8 +5,8 @@
 import assert from "node:assert/strict";
 import { after, test } from "node:test";
 import { launch } from "./support/browser.mjs";
-import { expectCounters, openGame, press, waitFrames } from "./support/game.mjs";
-import { copyRelease, keptRelease, publishChangedRelease, recordResponses, releaseFiles } from "./support/release.mjs";
+import { expectCounters, openGame, press, waitFirstFrame, waitFrames } from "./support/game.mjs";
+import { copyRelease, keptRelease, publishChangedRelease, releaseFiles, releaseRun, watchRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
 const target = [400, 300];
@@ -20,9 +20,9 @@ after(async () => {
 async function hostAndBrowser() {
   const root = copyRelease();
   const server = await serve(root);
-  const chromium = await launch();
-  cleanups.push(() => chromium.close(), () => server.close());
-  return { root, server, browser: chromium.browser };
+  const browser = await launch();
+  cleanups.push(() => browser.close(), () => server.close());
+  return { root, server, browser };
 }
 
 test("with the host gone, a reload starts the game from the worker's cache and it plays", async () => {
@@ -34,7 +34,7 @@ test("with the host gone, a reload starts the game from the worker's cache and i
 
   await server.close();
   await page.reload();
-  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
+  await waitFirstFrame(page);
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
   await expectCounters(page, [0, 1, 0]);
   // [button, points after]
@@ -44,7 +44,7 @@ test("with the host gone, a reload starts the game from the worker's cache and i
       throw new Error(`offline, after the ${button} button: ${error.message}`);
     });
   }
-  assert.deepEqual(problems, [], "the console stays quiet, with the host and without it");
+  assert.deepEqual(await problems(), [], "the console stays quiet, with the host and without it");
   await page.close();
 });
 
@@ -66,17 +66,23 @@ test("a release published in the same place runs from the second load on, never 
   ];
   for (const [which, release, files] of loads) {
     const page = await browser.newPage();
-    const received = recordResponses(page, server.url);
-    const { problems } = await openGame(browser, server.url, { page });
+    const received = page.responses(server.url);
+    const { problems } = await openGame(browser, server.url, { page, beforeLoad: [[watchRelease, ["two"]]] });
     await waitFrames(page, 2);
-    assert.equal(await page.evaluate(() => window.trullevippTestRelease), release, `${which} runs the release`);
-    for (const { name, body } of await received()) {
-      assert.ok(files.has(name), `${which} received ${name}, which is no file of its release`);
-      assert.ok(body.equals(files.get(name)), `${which} received ${name} of the other release`);
-    }
-    const names = (await received()).map(({ name }) => name);
-    for (const needed of ["index.html", "trullevipp.js", "trullevipp.wasm"]) {
-      assert.ok(names.includes(needed), `${which} received ${needed}`);
+    // The page's own word on which release each of the game's files is of.
+    const run = await releaseRun(page);
+    assert.deepEqual(run, { page: release, script: release, wasm: release }, `${which} runs the release whole`);
+    // Every file the page received, the browser's own requests too, where
+    // the engine shows them: classic WebDriver shows none.
+    if (received) {
+      for (const { name, body } of await received()) {
+        assert.ok(files.has(name), `${which} received ${name}, which is no file of its release`);
+        assert.ok(body.equals(files.get(name)), `${which} received ${name} of the other release`);
+      }
+      const names = (await received()).map(({ name }) => name);
+      for (const needed of ["index.html", "trullevipp.js", "trullevipp.wasm"]) {
+        assert.ok(names.includes(needed), `${which} received ${needed}`);
+      }
     }
     await press(page, ...target);
     await expectCounters(page, [1, 1, 0]);
@@ -86,7 +92,8 @@ test("a release published in the same place runs from the second load on, never 
       const { cache } = await keptRelease(page, { other: oldCache });
       assert.notEqual(cache, oldCache);
     }
-    assert.deepEqual(problems, [], `${which}: the console stays quiet`);
+    assert.deepEqual(await problems(), [], `${which}: the console stays quiet`);
     await page.close();
   }
 });
+
