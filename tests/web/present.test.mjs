@@ -37,7 +37,7 @@ function changed(before, after) {
 const putsOf = (frames) => frames.flatMap((frame) => frame.puts);
 
 test("the first frame puts all of it, an idle game nothing, a press one rectangle around what it changed", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   await waitFrames(page, 30);
   let frames = await recordedFrames(page);
   assert.deepEqual(frames[0].puts, [whole], "the first frame");
@@ -72,16 +72,16 @@ test("the first frame puts all of it, an idle game nothing, a press one rectangl
     assert.ok(x <= need.left && x >= need.left - 1 && x + w >= need.right && x + w <= need.right + 1, what);
     assert.ok(y === need.top && y + h === need.bottom, what);
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
 
 // Browsers drop a 2D canvas's contents (background tabs, memory pressure) and
-// say so with `contextlost` and `contextrestored`; no automation here makes
-// Chromium do it, so the test does what the browser would: the canvas is
-// blanked, and the events are sent to it.
+// say so with `contextlost` and `contextrestored`. No engine's automation here
+// can make that happen on cue, so the test does what the browser would: it
+// blanks the canvas and sends it the events.
 test("a canvas whose context was lost and restored gets the whole frame again", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   await expectCounters(page, [0, 1, 0]);
   const blank = () => {
     const canvas = document.getElementById("canvas");
@@ -107,6 +107,6 @@ test("a canvas whose context was lost and restored gets the whole frame again", 
     const frames = (await recordedFrames(page)).slice(from);
     assert.deepEqual(putsOf(frames), [whole], `after ${events.join(" and ")}, one put of everything`);
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
