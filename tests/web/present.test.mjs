@@ -87,7 +87,8 @@ test("a canvas whose context was lost and restored gets the whole frame again", 
     const canvas = document.getElementById("canvas");
     canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
   };
-  const send = (type) => document.getElementById("canvas").dispatchEvent(new Event(type));
+  // In one go, so that no frame runs between them.
+  const send = (types) => types.forEach((type) => document.getElementById("canvas").dispatchEvent(new Event(type)));
 
   // Blanked without a word: the idle game puts nothing, so it stays blank.
   await page.evaluate(blank);
@@ -98,9 +99,7 @@ test("a canvas whose context was lost and restored gets the whole frame again", 
   for (const events of [["contextlost", "contextrestored"], ["contextlost"], ["contextrestored"]]) {
     await page.evaluate(blank);
     const from = (await recordedFrames(page)).length;
-    for (const type of events) {
-      await page.evaluate(send, type);
-    }
+    await page.evaluate(send, events);
     await expectCounters(page, [0, 1, 0]).catch((error) => {
       throw new Error(`after ${events.join(" and ")}: ${error.message}`);
     });
