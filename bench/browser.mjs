@@ -20,7 +20,7 @@ import { join } from "node:path";
 import { brotliCompressSync, gzipSync } from "node:zlib";
 import { engine, launch } from "../tests/web/support/browser.mjs";
 import { timerDisplay, vsyncTimeline } from "../tests/web/support/displays.mjs";
-import { openGame, press } from "../tests/web/support/game.mjs";
+import { openGame, pagePoint, press } from "../tests/web/support/game.mjs";
 import { copyRelease } from "../tests/web/support/release.mjs";
 import { serve } from "../tests/web/support/server.mjs";
 
@@ -147,13 +147,16 @@ async function measureRow() {
     const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
     const idle = await stretch(idleFrom);
 
-    // Ten presses a second, each on its own time, whatever the last one took.
+    // Ten presses a second, each on its own time, whatever the last one took;
+    // where to press is asked once, as a script run in the page through the
+    // engine's automation is work a player's press does not bring.
+    const target = await pagePoint(page, 400, 300);
     const pressFrom = await mark();
     const pressStart = performance.now();
     let presses = 0;
     while (presses < seconds * 10) {
       await sleep(pressStart + presses * 100 - performance.now());
-      await press(page, 400, 300);
+      await page.click(target.x, target.y);
       ++presses;
     }
     await sleep(100);

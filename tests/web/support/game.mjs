@@ -53,6 +53,7 @@ function recordFrames(line) {
       const right = Math.min(image.width, x + w);
       const bottom = Math.min(image.height, y + h);
       puts.push({ x: dx + left, y: dy + top, width: right - left, height: bottom - top });
+      ++putsSeen;
       if (shown) {
         const start = performance.now();
         const data = image.data;
@@ -70,8 +71,10 @@ function recordFrames(line) {
     }
     return put.call(this, image, dx, dy, ...dirty);
   };
-  // The frames SDL has presented, counted by it.
-  const presented = () => window.Module?.SDL2?.presented ?? 0;
+  // The frames SDL has presented, counted by it; a build that does not count
+  // them (an earlier release, measured beside this one) puts every frame.
+  let putsSeen = 0;
+  const presented = () => window.Module?.SDL2?.presented ?? putsSeen;
   let request = window.requestAnimationFrame;
   const wrapper = (callback) =>
     request.call(window, (handed) => {
