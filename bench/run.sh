@@ -220,9 +220,9 @@ the test's own recording); beside it the frame's own CPU time in the Linux build
 |---|---|---|---|---|---|
 EOF
     engine_row() {
-        local line="| $1 |" engine
-        for engine in "${engines[@]}"; do
-            line+=" $(get "web.$engine.row.$2") |"
+        local line="| $1 |" browser
+        for browser in "${engines[@]}"; do
+            line+=" $(get "web.$browser.row.$2") |"
         done
         echo "$line $3 | $4 |"
     }
