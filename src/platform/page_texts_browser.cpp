@@ -39,8 +39,8 @@ void tell_controls(const App& app) {
     tell_control(target.x, target.y, target.w, target.h, nullptr, nullptr, nullptr);
     for (const Upgrade& upgrade : app.upgrades) {
         const auto lines = upgrade.lines();
-        tell_control(upgrade.rect.x, upgrade.rect.y, upgrade.rect.w, upgrade.rect.h, lines[0].c_str(),
-                     lines[1].c_str(), lines[2].c_str());
+        tell_control(upgrade.rect.x, upgrade.rect.y, upgrade.rect.w, upgrade.rect.h, lines[0].c_str(), lines[1].c_str(),
+                     lines[2].c_str());
     }
 }
 

@@ -130,6 +130,13 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       ["a drag upwards over the frame's margin", () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
       ["the keys that scroll", keys, [5, 1, 0]],
+      // The frame's first button is the target: Space presses it there.
+      ["Tab to the target, Space and Enter on it", async () => {
+        for (const key of ["Tab", "Space", "Enter"]) {
+          await page.keyboard.press(key);
+        }
+      }, [7, 1, 0]],
+      ["the keys that scroll, the target focused", keys, [8, 1, 0]],
     ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
     assert.deepEqual(problems, [], "the console stays quiet");
     await page.close();

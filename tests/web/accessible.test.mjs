@@ -1,0 +1,301 @@
+// The game for a player who cannot see the canvas or has no mouse: the
+// window's texts and its eight controls are in the page and in what a screen
+// reader reads of it, the keyboard presses the controls exactly as a mouse
+// would, the spoken news keeps to its rhythm, and nothing of it shows or
+// stands in a mouse's way.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { expectCounters, height, openGame, pagePoint, press, readCanvas, width } from "./support/game.mjs";
+import { screenshotRgb } from "./support/screenshot.mjs";
+import { servedPage } from "./support/served_page.mjs";
+
+const served = servedPage();
+
+const target = { name: "klicka för poäng", rect: [368, 268, 64, 64] };
+// The catalogue, top to bottom: [cost, + per klick, + auto klick].
+const catalogue = [
+  [50, 1, 0],
+  [200, 0, 1],
+  [500, 10, 0],
+  [1000, 0, 5],
+  [1000, 20, 0],
+  [5000, 100, 0],
+  [20000, 400, 50],
+];
+const upgrades = catalogue.map(([cost, perClick, autoClick], index) => ({
+  cost,
+  name: `kost: ${cost}, +${perClick} per klick, +${autoClick} auto klick`,
+  rect: [640, 10 + 80 * index, 160, 70],
+}));
+const panelLines = ([points, perClick, autoClick]) => [`poäng: ${points}`, `per klick: ${perClick}`, `auto klick: ${autoClick}`];
+
+// What a screen reader is given: Chromium's accessibility tree, as text too.
+async function screenReaderView(page) {
+  const tree = await page.accessibility.snapshot();
+  const lines = [];
+  const buttons = [];
+  const texts = [];
+  const walk = (node, depth) => {
+    const states = ["disabled", "focused"].filter((state) => node[state]);
+    lines.push(`${"  ".repeat(depth)}${node.role} ${JSON.stringify(node.name ?? "")}${states.map((s) => ` (${s})`).join("")}`);
+    if (node.role === "button") {
+      buttons.push({ name: node.name, disabled: Boolean(node.disabled), focused: Boolean(node.focused) });
+    } else if (node.role === "StaticText") {
+      texts.push(node.name);
+    }
+    for (const child of node.children ?? []) {
+      walk(child, depth + 1);
+    }
+  };
+  walk(tree, 0);
+  return { text: lines.join("\n"), buttons, texts, tree };
+}
+
+// The canvas is the frame of these counters, and the page says what it shows:
+// the panel's lines, and which upgrades the points do not reach.
+async function expectWindow(page, counters) {
+  await expectCounters(page, counters);
+  const said = await page.evaluate(() => ({
+    panel: [...document.querySelectorAll("#window-texts > p")].map((line) => line.textContent),
+    buttons: [...document.querySelectorAll("#window-texts > button")].map((button) => ({
+      name: button.getAttribute("aria-label"),
+      lines: [...button.children].map((line) => line.textContent),
+      disabled: button.getAttribute("aria-disabled") === "true",
+    })),
+  }));
+  assert.deepEqual(said.panel, panelLines(counters), "the panel's lines");
+  assert.deepEqual(
+    said.buttons,
+    [
+      { name: target.name, lines: [], disabled: false },
+      ...upgrades.map(({ name, cost }) => ({ name, lines: name.split(", "), disabled: counters[0] < cost })),
+    ],
+    "the buttons",
+  );
+}
+
+const focusedName = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? null);
+
+async function keys(page, names, times = 1) {
+  for (let i = 0; i < times; ++i) {
+    for (const name of names) {
+      if (name.startsWith("Shift+")) {
+        await page.keyboard.down("Shift");
+        await page.keyboard.press(name.slice("Shift+".length));
+        await page.keyboard.up("Shift");
+      } else {
+        await page.keyboard.press(name);
+      }
+    }
+  }
+}
+
+// Every change of the spoken news, with its time.
+function watchNews(page) {
+  return page.evaluate(() => {
+    window.trullevippTestNews = [];
+    new MutationObserver(() => {
+      window.trullevippTestNews.push({ time: performance.now(), text: document.getElementById("news").textContent });
+    }).observe(document.getElementById("news"), { childList: true, characterData: true, subtree: true });
+  });
+}
+const newsHeard = (page) => page.evaluate(() => window.trullevippTestNews);
+
+test("with the keyboard alone: the tree holds every control and counter, and presses land as a mouse's", async (t) => {
+  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  await watchNews(page);
+  await expectWindow(page, [0, 1, 0]);
+  const start = await screenReaderView(page);
+  assert.deepEqual(
+    start.buttons,
+    [{ name: target.name, disabled: false, focused: false }, ...upgrades.map(({ name }) => ({ name, disabled: true, focused: false }))],
+    "the eight buttons in reading order, the upgrades out of reach",
+  );
+  for (const line of panelLines([0, 1, 0])) {
+    assert.ok(start.texts.includes(line), `"${line}" is in the tree`);
+  }
+  assert.ok(!start.text.includes("canvas"), "the canvas is not read out on its own");
+
+  // [what, keys, how many times, the control then focused, counters after]
+  const steps = [
+    ["Tab to the target", ["Tab"], 1, target.name, [0, 1, 0]],
+    ["Enter on it", ["Enter"], 30, target.name, [30, 1, 0]],
+    ["Space on it", ["Space"], 30, target.name, [60, 1, 0]],
+    ["Tab to the first upgrade, Space", ["Tab", "Space"], 1, upgrades[0].name, [10, 2, 0]],
+    ["the same upgrade, now too dear", ["Enter"], 1, upgrades[0].name, [10, 2, 0]],
+    ["Tab to the second, too dear", ["Tab", "Enter"], 1, upgrades[1].name, [10, 2, 0]],
+    ["back to the target, Space", ["Shift+Tab", "Shift+Tab", "Space"], 1, target.name, [12, 2, 0]],
+    ["more presses", ["Enter", "Space"], 4, target.name, [28, 2, 0]],
+  ];
+  for (const [what, names, times, focused, counters] of steps) {
+    await keys(page, names, times);
+    await expectWindow(page, counters).catch((error) => {
+      throw new Error(`after ${what}: ${error.message}`);
+    });
+    assert.equal(await focusedName(page), focused, `after ${what}`);
+  }
+
+  const end = await screenReaderView(page);
+  assert.deepEqual(
+    end.buttons,
+    [
+      { name: target.name, disabled: false, focused: true },
+      ...upgrades.map(({ name, cost }) => ({ name, disabled: cost > 28, focused: false })),
+    ],
+  );
+  for (const line of panelLines([28, 2, 0])) {
+    assert.ok(end.texts.includes(line), `"${line}" is in the tree`);
+  }
+  t.diagnostic(`what a screen reader is given after the session:\n${end.text}`);
+
+  // The news: the purchase and the points, never closer than two seconds
+  // apart, the last of them the points as they stand.
+  await page.waitForFunction(
+    () => window.trullevippTestNews.at(-1)?.text === "poäng: 28",
+    { timeout: 10000, polling: 50 },
+  );
+  const heard = await newsHeard(page);
+  assert.ok(heard.some(({ text }) => /^köpt: per klick: 2, poäng: \d+$/.test(text)), JSON.stringify(heard));
+  assert.ok(heard.some(({ text }) => /^poäng: [1-9]\d*$/.test(text)), "the points while pressing");
+  for (let i = 1; i < heard.length; ++i) {
+    assert.ok(heard[i].time - heard[i - 1].time >= 1995, `news ${i} came ${heard[i].time - heard[i - 1].time} ms after the one before`);
+  }
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  assert.equal((await newsHeard(page)).length, heard.length, "nothing more to say while nothing changes");
+
+  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY]), [0, 0], "the page has not scrolled");
+  assert.deepEqual(problems, [], "the console stays quiet");
+  await page.close();
+});
+
+test("a button pressed from the keyboard lands at the control's centre on a canvas of any size", async () => {
+  // [window, canvas width]: half size, a frame's three quarters, an odd size.
+  const cases = [
+    [{ width: 400, height: 300 }, 400],
+    [{ width: 1000, height: 450 }, 600],
+    [{ width: 517, height: 700 }, 517],
+  ];
+  for (const [viewport, canvasWidth] of cases) {
+    const { page, problems } = await openGame(served.chromium.browser, served.server.url, { viewport });
+    assert.equal(await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width), canvasWidth);
+    const at = `in ${viewport.width}x${viewport.height}`;
+    await keys(page, ["Tab"]);
+    await keys(page, ["Enter"], 50);
+    await expectWindow(page, [50, 1, 0]).catch((error) => {
+      throw new Error(`${at}, after 50 presses on the target: ${error.message}`);
+    });
+    await keys(page, ["Tab", "Enter"]);
+    await expectWindow(page, [0, 2, 0]).catch((error) => {
+      throw new Error(`${at}, after buying the first upgrade: ${error.message}`);
+    });
+    assert.deepEqual(problems, [], at);
+    await page.close();
+  }
+});
+
+test("the mouse still presses where it is after the keyboard pressed elsewhere", async () => {
+  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const moveTo = async (x, y) => {
+    const point = await pagePoint(page, x, y);
+    await page.mouse.move(point.x, point.y);
+  };
+  const click = async () => {
+    await page.mouse.down();
+    await page.mouse.up();
+  };
+  // [what, act, counters after]
+  const steps = [
+    ["the pointer resting on the target, Enter on the first upgrade", async () => {
+      await moveTo(400, 300);
+      await keys(page, ["Tab", "Tab", "Enter"]);
+    }, [0, 1, 0]],
+    ["a click where the pointer rests", click, [1, 1, 0]],
+    ["the pointer on the background, Enter on the target", async () => {
+      await moveTo(100, 500);
+      await keys(page, ["Shift+Tab", "Enter"]);
+    }, [2, 1, 0]],
+    ["a click where the pointer rests", click, [2, 1, 0]],
+    ["a mouse press on the target", () => press(page, 400, 300), [3, 1, 0]],
+    ["a right press on the status panel", () => press(page, 20, 20, "right"), [3, 1, 0]],
+  ];
+  for (const [what, act, counters] of steps) {
+    await act();
+    await expectWindow(page, counters).catch((error) => {
+      throw new Error(`after ${what}: ${error.message}`);
+    });
+  }
+  assert.deepEqual(problems, [], "the console stays quiet");
+  await page.close();
+});
+
+test("the buttons show nothing but a focus ring round the focused control", async () => {
+  const { page, problems } = await openGame(served.chromium.browser, served.server.url, { viewport: { width: 800, height: 600 } });
+  await expectWindow(page, [0, 1, 0]);
+  const canvasBox = { x: 0, y: 0, width, height };
+  // Where the screen differs from the canvas: [left, top, right, bottom], or null.
+  const changed = async () => {
+    const seen = await screenshotRgb(page, canvasBox);
+    const canvas = await readCanvas(page);
+    let box = null;
+    for (let at = 0; at < canvas.length; at += 3) {
+      if (seen[at] !== canvas[at] || seen[at + 1] !== canvas[at + 1] || seen[at + 2] !== canvas[at + 2]) {
+        const x = (at / 3) % width;
+        const y = Math.floor(at / 3 / width);
+        box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
+      }
+    }
+    return box;
+  };
+  assert.equal(await changed(), null, "with nothing focused, the screen is the canvas");
+  // [what, keys, the control's rect]
+  const steps = [
+    ["the target focused", ["Tab"], target.rect],
+    ["the first upgrade focused", ["Tab"], upgrades[0].rect],
+    ["the last upgrade focused", ["Tab", "Tab", "Tab", "Tab", "Tab", "Tab"], upgrades[6].rect],
+  ];
+  for (const [what, names, [x, y, w, h]] of steps) {
+    await keys(page, names);
+    const box = await changed();
+    assert.ok(box, `${what}: a ring is drawn`);
+    // The ring lies round the control, a few pixels out, and not inside it.
+    const [left, top, right, bottom] = box;
+    const ring = 6;
+    assert.ok(left >= x - ring && left < x && top >= y - ring && top < y, `${what}: ring at ${box}, control at ${[x, y, w, h]}`);
+    assert.ok(right >= Math.min(x + w, width - 1) && right < x + w + ring, `${what}: ring at ${box}, control at ${[x, y, w, h]}`);
+    assert.ok(bottom >= Math.min(y + h, height - 1) && bottom < y + h + ring, `${what}: ring at ${box}, control at ${[x, y, w, h]}`);
+  }
+  assert.deepEqual(problems, [], "the console stays quiet");
+  await page.close();
+});
+
+test("the page is told of a change only when the counters change", async () => {
+  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  // Each change the page makes to the window's texts, with the points line then.
+  await page.evaluate(() => {
+    window.trullevippTestTold = [];
+    const layer = document.getElementById("window-texts");
+    new MutationObserver((records) => {
+      window.trullevippTestTold.push({ time: performance.now(), records: records.length, points: layer.querySelector("p").textContent });
+    }).observe(layer, { childList: true, characterData: true, subtree: true, attributes: true });
+  });
+  const told = () => page.evaluate(() => window.trullevippTestTold);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.deepEqual(await told(), [], "nothing while nothing changes");
+
+  // The first automatic income: 200 presses, then the second upgrade.
+  await keys(page, ["Tab"]);
+  await keys(page, ["Enter"], 200);
+  await keys(page, ["Tab", "Tab", "Enter"]);
+  await expectWindow(page, [0, 1, 1]);
+  const bought = (await told()).length;
+  await new Promise((resolve) => setTimeout(resolve, 3500));
+  const income = (await told()).slice(bought);
+  // One change a second, each a new points line, and nothing between them.
+  assert.ok(income.length >= 2 && income.length <= 4, `${income.length} changes in 3.5 s: ${JSON.stringify(income)}`);
+  for (let i = 1; i < income.length; ++i) {
+    assert.notEqual(income[i].points, income[i - 1].points, "a change says something new");
+    assert.ok(income[i].time - income[i - 1].time > 500, `changes ${income[i].time - income[i - 1].time} ms apart`);
+  }
+  assert.deepEqual(problems, [], "the console stays quiet");
+  await page.close();
+});
