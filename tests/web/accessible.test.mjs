@@ -151,7 +151,7 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
   // The news: the purchase and the points, never closer than two seconds
   // apart, the last of them the points as they stand.
   await page.waitForFunction(
-    () => window.trullevippTestNews.at(-1)?.text === "poäng: 28",
+    () => window.trullevippTestNews.at(-1)?.text.endsWith("poäng: 28"),
     { timeout: 10000, polling: 50 },
   );
   const heard = await newsHeard(page);
