@@ -16,6 +16,7 @@ import { brotliCompressSync, gzipSync } from "node:zlib";
 import { launch } from "../tests/web/support/browser.mjs";
 import { timerDisplay, vsyncTimeline } from "../tests/web/support/displays.mjs";
 import { openGame, press } from "../tests/web/support/game.mjs";
+import { copyRelease } from "../tests/web/support/release.mjs";
 import { serve } from "../tests/web/support/server.mjs";
 
 const [dist, secondsArg] = process.argv.slice(2);
@@ -23,6 +24,9 @@ if (!dist) {
   throw new Error("usage: node bench/browser.mjs DIST_DIR [SECONDS]");
 }
 const seconds = Number(secondsArg ?? 10);
+// The release as the tests play it: its page runs the scripts given to it first.
+process.env.TRULLEVIPP_WEB_BUILD = dist;
+const release = copyRelease();
 const ticksPerSecond = 100; // USER_HZ on Linux
 const unlimited = ["--disable-frame-rate-limit", "--disable-gpu-vsync"];
 
@@ -82,10 +86,10 @@ function timeCallbacks() {
 const fetched = new Set();
 
 async function withPage({ args = [], beforeLoad = [], hashPoints = true, isolated = false }, measure) {
-  const server = await serve(dist, { compress: true, isolated });
-  const chromium = await launch(args);
+  const server = await serve(release, { compress: true, isolated });
+  const browser = await launch({ chromiumFlags: args });
   try {
-    const { page } = await openGame(chromium.browser, server.url, { beforeLoad, hashPoints });
+    const { page } = await openGame(browser, server.url, { beforeLoad, hashPoints });
     const firstFrame = await page.evaluate(() => window.trullevippTestFrames[0].time);
     return await measure(page, firstFrame, async (prepare) => {
       await prepare?.();
@@ -94,15 +98,15 @@ async function withPage({ args = [], beforeLoad = [], hashPoints = true, isolate
         from: window.trullevippTestFrames.length,
         pageTime: performance.now(),
       }));
-      const ticksBefore = treeTicks(chromium.browser.process().pid);
+      const ticksBefore = treeTicks(browser.pid);
       const started = process.hrtime.bigint();
       await sleep(seconds * 1000);
-      const cpu = treeTicks(chromium.browser.process().pid) - ticksBefore;
+      const cpu = treeTicks(browser.pid) - ticksBefore;
       const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
       return { from, pageTime, cpuPercent: (100 * cpu) / ticksPerSecond / elapsed };
     });
   } finally {
-    await chromium.close();
+    await browser.close();
     await server.close();
     server.sent.names.forEach((name) => fetched.add(name));
   }

@@ -6,20 +6,20 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { launch } from "./support/browser.mjs";
-import { expectCounters, height, openGame, press, width } from "./support/game.mjs";
-import { keptRelease } from "./support/release.mjs";
+import { launch, withScripts } from "./support/browser.mjs";
+import { expectCounters, gameScripts, height, openGame, press, waitFirstFrame, width } from "./support/game.mjs";
+import { keptRelease, testRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
 const target = [400, 300];
 const fixture = {};
 before(async () => {
-  fixture.root = await serve(process.env.TRULLEVIPP_WEB_BUILD);
-  fixture.subPath = await serve(process.env.TRULLEVIPP_WEB_BUILD, { base: "/games/trullevipp/" });
-  fixture.chromium = await launch();
+  fixture.root = await serve(testRelease());
+  fixture.subPath = await serve(testRelease(), { base: "/games/trullevipp/" });
+  fixture.browser = await launch();
 });
 after(async () => {
-  await fixture.chromium?.close();
+  await fixture.browser?.close();
   await fixture.root?.close();
   await fixture.subPath?.close();
 });
@@ -37,17 +37,18 @@ async function pressAndExpect(frame, steps, after = async () => {}) {
 
 test("served from a sub-path it plays and its worker keeps it there", async () => {
   const url = fixture.subPath.url;
-  const { page, problems } = await openGame(fixture.chromium.browser, url);
+  const { page, problems } = await openGame(fixture.browser, url);
   await pressAndExpect(page, [["a press", () => press(page, ...target), [1, 1, 0]]]);
   const kept = await keptRelease(page);
   assert.equal(kept.scope, url);
 
   await page.reload();
-  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
+  await waitFirstFrame(page);
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller?.scriptURL), `${url}service-worker.js`);
   await pressAndExpect(page, [["a press after the reload", () => press(page, ...target), [1, 1, 0]]]);
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   // The server answers nothing outside the sub-path: a request there would be a 404 here.
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(fixture.subPath.refused, [], "asked for outside its folder");
   await page.close();
 });
 
@@ -62,12 +63,12 @@ test("in a frame of another origin's page it plays, presses land where drawn, an
 <link rel="icon" href="data:,">
 <style>body { margin: 0; width: 2000px; height: 3000px; }
 iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450px; border: 3px solid #000; }</style>
-</head><body><iframe src="${fixture.root.url}" title="Trullevipp"></iframe></body></html>`,
+</head><body><iframe src="${withScripts(fixture.root.url, gameScripts())}" title="Trullevipp"></iframe></body></html>`,
   );
   const host = await serve(folder, { hostName: "localhost" });
   try {
-    const { page, problems, frame } = await openGame(fixture.chromium.browser, host.url, {
-      viewport: { width: 1000, height: 700, hasTouch: true },
+    const { page, problems, frame } = await openGame(fixture.browser, host.url, {
+      viewport: { width: 1000, height: 700 },
       gameUrl: fixture.root.url,
     });
     await page.evaluate(() => window.scrollTo(50, 250));
@@ -77,12 +78,13 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
     // Where game pixel (x, y) is on the host's page: the frame's content box
     // plus the canvas inside it.
     const at = async (x, y) => {
-      const box = await page.$eval("iframe", (element) => {
+      const box = await page.evaluate(() => {
+        const element = document.querySelector("iframe");
         const rect = element.getBoundingClientRect();
         return { left: rect.left + element.clientLeft, top: rect.top + element.clientTop };
       });
-      const canvas = await frame.$eval("canvas", (element) => {
-        const rect = element.getBoundingClientRect();
+      const canvas = await frame.evaluate(() => {
+        const rect = document.querySelector("canvas").getBoundingClientRect();
         return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
       });
       assert.deepEqual([canvas.width, canvas.height], [600, 450], "the canvas fits the frame at 4:3");
@@ -90,31 +92,25 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
     };
     const click = async (x, y, button = "left") => {
       const point = await at(x, y);
-      await page.mouse.click(point.x, point.y, { button });
+      await page.click(point.x, point.y, button);
     };
     const tap = async (x, y) => {
       const point = await at(x, y);
-      await page.touchscreen.tap(point.x, point.y);
+      await page.tap(point.x, point.y);
     };
     const drag = async ([x0, y0], [x1, y1]) => {
       const from = await at(x0, y0);
       const to = await at(x1, y1);
-      await page.touchscreen.touchStart(from.x, from.y);
-      for (let step = 1; step <= 5; ++step) {
-        await page.touchscreen.touchMove(from.x + ((to.x - from.x) * step) / 5, from.y + ((to.y - from.y) * step) / 5);
-      }
-      await page.touchscreen.touchEnd();
+      await page.drag([from.x, from.y], [to.x, to.y]);
     };
     const wheel = async (x, y) => {
       const point = await at(x, y);
-      await page.mouse.move(point.x, point.y);
-      await page.mouse.wheel({ deltaY: 400 });
+      await page.wheel(point.x, point.y, 400);
     };
-    const keys = async () => {
-      for (const key of ["Space", "PageDown", "ArrowDown", "End"]) {
-        await page.keyboard.press(key);
-      }
-    };
+    const keys = () => page.keys([" ", "PageDown", "ArrowDown", "End"]);
+    // Where the engine's automation has no finger (scaled_input shows what it
+    // does instead), its touch actions press as the mouse.
+    const finger = fixture.browser.touch.offered ? "" : ", as the mouse: no touch in this engine's automation";
 
     // [what, act, counters after]; the points of the first step come with the
     // frame's focus, which the later keys go to.
@@ -124,10 +120,10 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       ["a right press on the target", () => click(...target, "right"), [3, 1, 0]],
       ["a press just outside the target's corner", () => click(366, 266), [3, 1, 0]],
       ["a press on the target's top-left corner", () => click(368, 268), [4, 1, 0]],
-      ["a tap on the target", () => tap(...target), [5, 1, 0]],
-      ["a drag upwards over the background", () => drag([100, 550], [100, 50]), [5, 1, 0]],
+      [`a tap on the target${finger}`, () => tap(...target), [5, 1, 0]],
+      [`a drag upwards over the background${finger}`, () => drag([100, 550], [100, 50]), [5, 1, 0]],
       // Left of the canvas: the frame's margin, 50 page pixels wide.
-      ["a drag upwards over the frame's margin", () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
+      [`a drag upwards over the frame's margin${finger}`, () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
       ["the keys that scroll", keys, [5, 1, 0]],
       // The frame's first button is the target: Space presses it there.
@@ -138,7 +134,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       }, [7, 1, 0]],
       ["the keys that scroll, the target focused", keys, [8, 1, 0]],
     ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
-    assert.deepEqual(problems, [], "the console stays quiet");
+    assert.deepEqual(await problems(), [], "the console stays quiet");
     await page.close();
   } finally {
     await host.close();
@@ -146,8 +142,8 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
   }
 });
 
-// [where the worker is not to be had, how: Chromium's flags, the page's
-// address, a set-up before the page's scripts]
+// [where the worker is not to be had, how: whether a file: page may read the
+// files beside it, the page's address, a set-up before the page's scripts]
 const withoutWorkers = [
   ["a browser without service workers", { setup: () => delete Navigator.prototype.serviceWorker }],
   [
@@ -172,23 +168,23 @@ const withoutWorkers = [
   // A file: URL plays where the browser lets a page read the files beside it.
   [
     "the folder opened as files",
-    { flags: ["--allow-file-access-from-files"], url: () => pathToFileURL(join(process.env.TRULLEVIPP_WEB_BUILD, "index.html")).href },
+    { fileAccess: true, url: () => pathToFileURL(join(testRelease(), "index.html")).href },
   ],
 ];
 
-for (const [where, { flags = [], url = () => fixture.root.url, setup }] of withoutWorkers) {
+for (const [where, { fileAccess = false, url = () => fixture.root.url, setup }] of withoutWorkers) {
   test(`in ${where} it plays as from any host, quietly`, async () => {
     // A browser of its own: no worker left from another test.
-    const chromium = await launch(flags);
+    const browser = await launch({ fileAccess });
     try {
-      const { page, problems } = await openGame(chromium.browser, url(), { beforeLoad: setup ? [setup] : [] });
+      const { page, problems } = await openGame(browser, url(), { beforeLoad: setup ? [setup] : [] });
       await pressAndExpect(page, [
         ["a press", () => press(page, ...target), [1, 1, 0]],
         ["another", () => press(page, ...target, "right"), [2, 1, 0]],
       ]);
-      assert.deepEqual(problems, [], "the console stays quiet");
+      assert.deepEqual(await problems(), [], "the console stays quiet");
     } finally {
-      await chromium.close();
+      await browser.close();
     }
   });
 }

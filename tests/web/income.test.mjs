@@ -4,6 +4,7 @@
 // the time the display handed the callback that drew it.
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { engine } from "./support/browser.mjs";
 import { timerDisplay, vsyncTimeline } from "./support/displays.mjs";
 import { expectedFrame, frameCount, openGame, pointsHash, press, recordedFrames, waitFrames } from "./support/game.mjs";
 import { servedPage } from "./support/served_page.mjs";
@@ -16,16 +17,20 @@ const period = 1000 / 60;
 const slack = 4.5;
 const mostInASecond = 61;
 
-const served = servedPage(["--disable-frame-rate-limit", "--disable-gpu-vsync"]);
+// Chromium's own animation frames unbound from its 60 Hz, as far as it goes.
+const served = servedPage({ chromiumFlags: ["--disable-frame-rate-limit", "--disable-gpu-vsync"] });
 
 const displays = [
-  // Irregular, 60 to 80 callbacks a second here: no rate to hold from below.
-  { name: "the browser's own animation frames, frame rate limit and vsync off", beforeLoad: [] },
+  // Chromium's: irregular, 60 to 80 callbacks a second here; the others' at
+  // their own 60 Hz on a machine that may be busy: no rate to hold from below.
+  {
+    name: engine === "chromium" ? "the browser's own animation frames, frame rate limit and vsync off" : "the browser's own animation frames",
+    beforeLoad: [],
+  },
   // Timers, faster than any display here; their times are the machine's.
   { name: "a display calling back every 7 ms", beforeLoad: [[timerDisplay, 7]], leastCallbacks: 75 },
   // Steady timelines: the game's rate on them is exact, so it is held from both sides.
-  { name: "a 90 Hz display", beforeLoad: [[vsyncTimeline, 90]], hz: 90 },
-  { name: "a 100 Hz display", beforeLoad: [[vsyncTimeline, 100]], hz: 100 },
+  ...[60, 90, 100, 144].map((hz) => ({ name: `a ${hz} Hz display`, beforeLoad: [[vsyncTimeline, hz]], hz })),
 ];
 
 // The most frames that a stretch of one second holds.
@@ -42,7 +47,7 @@ function mostInOneSecond(times) {
 
 for (const display of displays) {
   test(`income every 60th frame, 60 frames a second: ${display.name}`, async () => {
-    const { page, problems } = await openGame(served.chromium.browser, served.server.url, {
+    const { page, problems } = await openGame(served.browser, served.server.url, {
       beforeLoad: display.beforeLoad,
     });
     // 200 points buy the first automatic income: +1 every 60th frame.
@@ -127,7 +132,7 @@ for (const display of displays) {
         assert.ok(perSecond > display.leastCallbacks, `the page was called back only ${perSecond.toFixed(1)} times a second`);
       }
     }
-    assert.deepEqual(problems, [], "the console stays quiet");
+    assert.deepEqual(await problems(), [], "the console stays quiet");
     await page.close();
   });
 }

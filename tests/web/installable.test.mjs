@@ -1,29 +1,30 @@
 // The game as an app a player installs: Chromium's own installability check
 // finds nothing to object to, its manifest parses without a word, names the
 // folder it is served from, and its icons have the sizes it says, the
-// maskable one with the motif where no mask cuts it away.
+// maskable one with the motif where no mask cuts it away. Chromium's alone:
+// the check is its DevTools protocol's.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { launch } from "./support/browser.mjs";
 import { openGame } from "./support/game.mjs";
-import { keptRelease } from "./support/release.mjs";
+import { keptRelease, testRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
 // Served below the host's root, so that a path that is not relative shows.
 const fixture = {};
 before(async () => {
-  fixture.server = await serve(process.env.TRULLEVIPP_WEB_BUILD, { base: "/games/trullevipp/" });
-  fixture.chromium = await launch();
+  fixture.server = await serve(testRelease(), { base: "/games/trullevipp/" });
+  fixture.browser = await launch();
 });
 after(async () => {
-  await fixture.chromium?.close();
+  await fixture.browser?.close();
   await fixture.server?.close();
 });
 
 test("Chromium finds the page installable, with the manifest it asks for", async () => {
-  const { page, problems } = await openGame(fixture.chromium.browser, fixture.server.url);
+  const { page, problems } = await openGame(fixture.browser, fixture.server.url);
   await keptRelease(page);
-  const devtools = await page.createCDPSession();
+  const devtools = await page.native.createCDPSession();
   const { installabilityErrors } = await devtools.send("Page.getInstallabilityErrors");
   assert.deepEqual(installabilityErrors, [], "Chromium's installability errors");
 
@@ -97,6 +98,6 @@ test("Chromium finds the page installable, with the manifest it asks for", async
       assert.ok(icon.outsideNotBackground > 0, `${icon.src} keeps its own rounded shape`);
     }
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });

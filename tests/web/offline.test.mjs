@@ -3,10 +3,12 @@
 // load ever mixes the files of two releases. Each test has its own host and
 // its own browser profile, so no worker is left from another.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, test } from "node:test";
 import { launch } from "./support/browser.mjs";
-import { expectCounters, openGame, press, waitFrames } from "./support/game.mjs";
-import { copyRelease, keptRelease, publishChangedRelease, recordResponses, releaseFiles } from "./support/release.mjs";
+import { expectCounters, gameScripts, openGame, press, waitFirstFrame, waitFrames } from "./support/game.mjs";
+import { copyRelease, keptRelease, publishChangedRelease, releaseFiles, releaseRun, watchRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
 const target = [400, 300];
@@ -20,9 +22,9 @@ after(async () => {
 async function hostAndBrowser() {
   const root = copyRelease();
   const server = await serve(root);
-  const chromium = await launch();
-  cleanups.push(() => chromium.close(), () => server.close());
-  return { root, server, browser: chromium.browser };
+  const browser = await launch();
+  cleanups.push(() => browser.close(), () => server.close());
+  return { root, server, browser };
 }
 
 test("with the host gone, a reload starts the game from the worker's cache and it plays", async () => {
@@ -34,7 +36,7 @@ test("with the host gone, a reload starts the game from the worker's cache and i
 
   await server.close();
   await page.reload();
-  await page.waitForFunction(() => window.trullevippTestFrames.length > 0, { timeout: 20000, polling: 10 });
+  await waitFirstFrame(page);
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
   await expectCounters(page, [0, 1, 0]);
   // [button, points after]
@@ -44,7 +46,7 @@ test("with the host gone, a reload starts the game from the worker's cache and i
       throw new Error(`offline, after the ${button} button: ${error.message}`);
     });
   }
-  assert.deepEqual(problems, [], "the console stays quiet, with the host and without it");
+  assert.deepEqual(await problems(), [], "the console stays quiet, with the host and without it");
   await page.close();
 });
 
@@ -66,17 +68,23 @@ test("a release published in the same place runs from the second load on, never 
   ];
   for (const [which, release, files] of loads) {
     const page = await browser.newPage();
-    const received = recordResponses(page, server.url);
-    const { problems } = await openGame(browser, server.url, { page });
+    const received = page.responses(server.url);
+    const { problems } = await openGame(browser, server.url, { page, beforeLoad: [[watchRelease, ["two"]]] });
     await waitFrames(page, 2);
-    assert.equal(await page.evaluate(() => window.trullevippTestRelease), release, `${which} runs the release`);
-    for (const { name, body } of await received()) {
-      assert.ok(files.has(name), `${which} received ${name}, which is no file of its release`);
-      assert.ok(body.equals(files.get(name)), `${which} received ${name} of the other release`);
-    }
-    const names = (await received()).map(({ name }) => name);
-    for (const needed of ["index.html", "trullevipp.js", "trullevipp.wasm"]) {
-      assert.ok(names.includes(needed), `${which} received ${needed}`);
+    // The page's own word on which release each of the game's files is of.
+    const run = await releaseRun(page);
+    assert.deepEqual(run, { page: release, script: release, wasm: release }, `${which} runs the release whole`);
+    // Every file the page received, the browser's own requests too, where
+    // the engine shows them: classic WebDriver shows none.
+    if (received) {
+      for (const { name, body } of await received()) {
+        assert.ok(files.has(name), `${which} received ${name}, which is no file of its release`);
+        assert.ok(body.equals(files.get(name)), `${which} received ${name} of the other release`);
+      }
+      const names = (await received()).map(({ name }) => name);
+      for (const needed of ["index.html", "trullevipp.js", "trullevipp.wasm"]) {
+        assert.ok(names.includes(needed), `${which} received ${needed}`);
+      }
     }
     await press(page, ...target);
     await expectCounters(page, [1, 1, 0]);
@@ -86,7 +94,78 @@ test("a release published in the same place runs from the second load on, never 
       const { cache } = await keptRelease(page, { other: oldCache });
       assert.notEqual(cache, oldCache);
     }
-    assert.deepEqual(problems, [], `${which}: the console stays quiet`);
+    assert.deepEqual(await problems(), [], `${which}: the console stays quiet`);
     await page.close();
   }
+});
+
+// A release published while a page loads, the host holding one of the game's
+// files back until the new release is in place: the page must not run that
+// file with the others of the old release.
+for (const file of ["trullevipp.wasm", "trullevipp.js"]) {
+  test(`a release published while the page waits for ${file} reaches it whole, never mixed with the old`, async () => {
+    const { root, server, browser } = await hostAndBrowser();
+    const held = server.hold(file);
+    const page = await browser.newPage();
+    const opening = page.goto(server.url, gameScripts({ beforeLoad: [[watchRelease, ["two"]]] }));
+    const letGo = await held;
+    publishChangedRelease(root, "two");
+    letGo();
+    await opening;
+    await waitFirstFrame(page);
+    assert.deepEqual(await releaseRun(page), { page: "two", script: "two", wasm: "two" }, "the release the page runs");
+    await press(page, ...target);
+    await expectCounters(page, [1, 1, 0]);
+    await page.close();
+  });
+}
+
+// Waits for the worker that an update of the page's registration finds, and
+// says what became of it: "redundant" when its install failed.
+async function updateWorker(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
+    await registration.update();
+    const worker = await Promise.race([found, new Promise((resolve) => setTimeout(() => resolve(null), 10000))]);
+    if (!worker) {
+      return "no new worker";
+    }
+    while (!["installed", "activating", "activated", "redundant"].includes(worker.state)) {
+      await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
+    }
+    return worker.state === "redundant" ? "redundant" : "installed";
+  });
+}
+
+test("a worker handed a file that is not its release's does not install, and the page plays on", async () => {
+  const { root, server, browser } = await hostAndBrowser();
+  const { page, problems } = await openGame(browser, server.url, { beforeLoad: [[watchRelease, ["two"]]] });
+  const { cache: oldCache } = await keptRelease(page);
+  const oldWasm = readFileSync(join(root, "trullevipp.wasm"));
+  publishChangedRelease(root, "two");
+
+  // A stale cache on the way, or a host halfway through publishing: the new
+  // release's worker is handed the old WebAssembly, however it asks.
+  server.answer = (name) => (name === "trullevipp.wasm" ? { body: oldWasm } : undefined);
+  assert.equal(await updateWorker(page), "redundant", "what became of the new release's worker");
+  assert.deepEqual(
+    await page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith("trullevipp "))),
+    [oldCache],
+    "the releases kept",
+  );
+  await press(page, ...target);
+  await expectCounters(page, [1, 1, 0]);
+  // And the next load runs the release kept, whole.
+  await page.reload();
+  await waitFirstFrame(page);
+  assert.deepEqual(await releaseRun(page), { page: undefined, script: undefined, wasm: undefined }, "the release run after");
+  await press(page, ...target);
+  await expectCounters(page, [1, 1, 0]);
+
+  // Once the host has every file of the new release, its worker installs.
+  server.answer = () => undefined;
+  assert.equal(await updateWorker(page), "installed", "the new release's worker, its files whole");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
+  await page.close();
 });

@@ -18,7 +18,7 @@ async function pressTimes(page, [x, y], times) {
 }
 
 test("a scripted session shows the counters the rules give, in the desktop's pixels", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   await expectCounters(page, [0, 1, 0]);
 
   // [what, presses, counters after]
@@ -52,6 +52,6 @@ test("a scripted session shows the counters the rules give, in the desktop's pix
   const largest = canvas.reduce((most, value, at) => Math.max(most, Math.abs(value - desktop[at])), 0);
   assert.ok(largest <= 1, `the desktop's frame differs by up to ${largest} levels`);
 
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });

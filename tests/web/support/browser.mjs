@@ -1,34 +1,480 @@
-// Debian's Chromium, headless, through puppeteer-core: the system's browser,
-// nothing downloaded. Each launch gets a fresh profile, removed afterwards.
+// The browser a test plays the page in, whichever engine it is: Debian's
+// Chromium (puppeteer-core over the DevTools protocol), Firefox ESR
+// (puppeteer-core over WebDriver BiDi) or WebKitGTK's MiniBrowser (W3C
+// WebDriver through Debian's WebKitWebDriver, on an Xvfb of its own). Nothing
+// is downloaded; each launch has a fresh profile, removed at close.
+//
+//   engine                     "chromium", "firefox" or "webkit": $TRULLEVIPP_BROWSER, else chromium
+//   launch({ scale, chromiumFlags, fileAccess }) -> browser: device pixels to a CSS pixel,
+//     Chromium's own flags, whether a file: page may read the files beside it
+//     browser.newPage({ width, height }) -> page, the viewport's size in CSS pixels
+//     browser.touch            { offered, why }: whether the engine's automation presses like a finger
+//     browser.pid              the browser's process, its helpers below it
+//     browser.close()
+//   page.goto(url, scripts), page.reload(), page.close()
+//     `scripts` run in the page before its own, at every load (reloads and
+//     loads from a service worker too), each a function or [function, ...its
+//     arguments]: withScripts() puts them in the address's fragment, which a
+//     page from support/release.mjs runs first (WebDriver has no scripts
+//     before a page's own, so every engine gets them the same way).
+//   page.evaluate(fn, ...args) -> its value, awaited; page.waitFor(fn, options, ...args) -> the first truthy value
+//   page.frame(urlPrefix)      a frame of the page: evaluate and waitFor there
+//   page.click(x, y, button), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
+//   page.wheel(x, y, deltaY), page.keys(names) (KeyboardEvent.key names): at CSS pixels of the viewport
+//   page.problems()            console errors and warnings, uncaught errors and rejections, failed loads:
+//                              the page's own record, and what the engine's automation reports besides
+//   page.responses(base)       null where the engine shows no responses (classic WebDriver), else
+//                              a function that resolves with every response from `base` so far:
+//                              [{ name, body }]
+//   page.native                puppeteer's Page where there is one, for what only that engine offers
+import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import puppeteer from "puppeteer-core";
 
-const quiet = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
+export const engine = process.env.TRULLEVIPP_BROWSER || "chromium";
+if (!["chromium", "firefox", "webkit"].includes(engine)) {
+  throw new Error(`TRULLEVIPP_BROWSER is "${engine}": chromium, firefox or webkit`);
+}
 
-export async function launch(extraArgs = []) {
-  const profile = mkdtempSync(join(tmpdir(), "trullevipp-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.TRULLEVIPP_CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: [...quiet, ...extraArgs],
+// Runs first in every page: what goes wrong there is kept in the page, since
+// classic WebDriver cannot read the console.
+function catchProblems() {
+  const problems = [];
+  window.trullevippTestProblems = problems;
+  for (const level of ["error", "warn"]) {
+    const original = console[level];
+    console[level] = function (...args) {
+      problems.push(`console ${level}: ${args.join(" ")}`);
+      return original.apply(this, args);
+    };
+  }
+  window.addEventListener(
+    "error",
+    (event) =>
+      problems.push(
+        event.target === window ? `page error: ${event.message}` : `failed to load: ${event.target.src || event.target.href}`,
+      ),
+    true,
+  );
+  window.addEventListener("unhandledrejection", (event) => problems.push(`unhandled rejection: ${event.reason}`));
+}
+
+const fragmentKey = "trullevipp-test=";
+
+// `url` with `scripts` to run before the page's own.
+export function withScripts(url, scripts = []) {
+  const list = [catchProblems, ...scripts].map((script) => {
+    const [fn, ...args] = Array.isArray(script) ? script : [script];
+    return [fn.toString(), args];
   });
+  return `${url.split("#")[0]}#${fragmentKey}${encodeURIComponent(JSON.stringify(list))}`;
+}
+
+// What a release's page runs first to run them: support/release.mjs puts it in.
+export const scriptRunner = `<script>
+  // A test's scripts, from the address's fragment, before the page's own.
+  (function () {
+    var at = location.hash.indexOf(${JSON.stringify(fragmentKey)});
+    if (at < 0) return;
+    var scripts = JSON.parse(decodeURIComponent(location.hash.slice(at + ${fragmentKey.length})));
+    for (var i = 0; i < scripts.length; ++i) (0, eval)("(" + scripts[i][0] + ")").apply(null, scripts[i][1]);
+  })();
+</script>`;
+
+const harvest = () => {
+  const found = window.trullevippTestProblems ?? [];
+  window.trullevippTestProblems = [];
+  return found;
+};
+
+export async function launch({ scale = 1, chromiumFlags = [], fileAccess = false } = {}) {
+  return engine === "webkit" ? launchWebKit({ scale, fileAccess }) : launchPuppeteer({ scale, chromiumFlags, fileAccess });
+}
+
+// --- Chromium and Firefox, through puppeteer-core ---
+
+async function launchPuppeteer({ scale, chromiumFlags, fileAccess }) {
+  const profile = mkdtempSync(join(tmpdir(), `trullevipp-${engine}-`));
+  const browser =
+    engine === "chromium"
+      ? await puppeteer.launch({
+          executablePath: process.env.TRULLEVIPP_CHROMIUM || "/usr/bin/chromium",
+          headless: true,
+          userDataDir: profile,
+          args: [
+            "--headless",
+            "--no-sandbox",
+            "--disable-gpu",
+            "--disable-quic",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            ...(fileAccess ? ["--allow-file-access-from-files"] : []),
+            ...chromiumFlags,
+          ],
+        })
+      : await puppeteer.launch({
+          browser: "firefox",
+          executablePath: process.env.TRULLEVIPP_FIREFOX || "/usr/bin/firefox-esr",
+          headless: true,
+          userDataDir: profile,
+          // A file may read the files beside it only where the origin of
+          // file: URLs is the folder, not each file on its own.
+          extraPrefsFirefox: fileAccess ? { "security.fileuri.strict_origin_policy": false } : {},
+        });
   return {
-    browser,
+    touch: { offered: true, why: "" },
+    pid: browser.process().pid,
+    newPage: async (viewport = { width: 1000, height: 700 }) => puppeteerPage(await browser.newPage(), viewport, scale),
     close: async () => {
       await browser.close();
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+async function puppeteerPage(page, { width, height }, scale) {
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true });
+  const problems = [];
+  page.on("console", (message) => {
+    if (["error", "warn", "warning"].includes(message.type())) {
+      problems.push(`console ${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
+  page.on("response", (response) => {
+    if (response.status() >= 400) {
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    }
+  });
+  const frames = new Set([page.mainFrame()]);
+  const inFrame = (frame) => ({
+    evaluate: (fn, ...args) => frame.evaluate(fn, ...args),
+    waitFor: async (fn, { timeout = 20000, polling = 20 } = {}, ...args) =>
+      (await frame.waitForFunction(fn, { timeout, polling }, ...args)).jsonValue(),
+  });
+  const harvestAll = async () => {
+    for (const frame of frames) {
+      if (!frame.detached) {
+        problems.push(...(await frame.evaluate(harvest).catch(() => [])));
+      }
+    }
+  };
+  return {
+    native: page,
+    ...inFrame(page.mainFrame()),
+    goto: async (url, scripts) => {
+      await harvestAll();
+      await page.goto(withScripts(url, scripts));
+    },
+    reload: async () => {
+      await harvestAll();
+      await page.reload();
+    },
+    frame: async (prefix) => {
+      const frame = await page.waitForFrame((frame) => frame.url().startsWith(prefix), { timeout: 20000 });
+      frames.add(frame);
+      return inFrame(frame);
+    },
+    click: (x, y, button = "left") => page.mouse.click(x, y, { button }),
+    tap: (x, y) => page.touchscreen.tap(x, y),
+    drag: async ([x0, y0], [x1, y1]) => {
+      await page.touchscreen.touchStart(x0, y0);
+      for (let step = 1; step <= 5; ++step) {
+        await page.touchscreen.touchMove(x0 + ((x1 - x0) * step) / 5, y0 + ((y1 - y0) * step) / 5);
+      }
+      await page.touchscreen.touchEnd();
+    },
+    wheel: async (x, y, deltaY) => {
+      await page.mouse.move(x, y);
+      await page.mouse.wheel({ deltaY });
+    },
+    keys: async (names) => {
+      for (const name of names) {
+        await page.keyboard.press(name === " " ? "Space" : name);
+      }
+    },
+    problems: async () => {
+      await harvestAll();
+      return [...problems];
+    },
+    responses: (base) => {
+      const received = [];
+      page.on("response", (response) => {
+        const url = new URL(response.url());
+        if (response.status() === 200 && url.href.startsWith(base)) {
+          const name = url.pathname.slice(new URL(base).pathname.length) || "index.html";
+          received.push(response.buffer().then((body) => ({ name, body })));
+        }
+      });
+      return () => Promise.all(received);
+    },
+    close: () => page.close(),
+  };
+}
+
+// --- WebKit, through WebKitWebDriver ---
+
+const freePort = () =>
+  new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+
+// Spawns a program in a process group of its own, its output kept for a
+// failure's message.
+function start(command, args, options = {}) {
+  const child = spawn(command, args, { detached: true, stdio: ["ignore", "pipe", "pipe", ...(options.extra ?? [])], ...options });
+  child.output = "";
+  child.stdout.on("data", (data) => (child.output += data));
+  child.stderr.on("data", (data) => (child.output += data));
+  child.stop = () => {
+    try {
+      process.kill(-child.pid, "SIGTERM");
+    } catch {
+      // gone already
+    }
+  };
+  return child;
+}
+
+async function startXvfb() {
+  const xvfb = start("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"], { extra: ["pipe"] });
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (data) => {
+      text += data;
+      if (text.includes("\n")) {
+        resolve(`:${text.trim()}`);
+      }
+    });
+    xvfb.once("exit", () => reject(new Error(`Xvfb ended: ${xvfb.output}`)));
+  });
+  return { xvfb, display };
+}
+
+const keyCodes = {
+  " ": "\uE00D",
+  PageUp: "\uE00E",
+  PageDown: "\uE00F",
+  End: "\uE010",
+  Home: "\uE011",
+  ArrowLeft: "\uE012",
+  ArrowUp: "\uE013",
+  ArrowRight: "\uE014",
+  ArrowDown: "\uE015",
+};
+const buttons = { left: 0, middle: 1, right: 2 };
+
+async function launchWebKit({ scale, fileAccess }) {
+  const { xvfb, display } = await startXvfb();
+  const port = await freePort();
+  const driver = start(process.env.TRULLEVIPP_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver", [`--port=${port}`], {
+    // GTK's scale is the screen's: its pixels to a CSS pixel.
+    env: { ...process.env, DISPLAY: display, GDK_SCALE: String(scale) },
+  });
+  const stopAll = () => {
+    driver.stop();
+    xvfb.stop();
+  };
+  const base = `http://127.0.0.1:${port}`;
+  const send = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (!response.ok) {
+      throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+    }
+    return value;
+  };
+  let session;
+  try {
+    for (let tries = 0; ; ++tries) {
+      try {
+        await send("GET", "/status");
+        break;
+      } catch (error) {
+        if (tries === 100 || driver.exitCode !== null) {
+          throw new Error(`WebKitWebDriver did not start: ${error.message} ${driver.output}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    }
+    const args = ["--automation", ...(fileAccess ? ["--allow-file-access-from-file-urls=true"] : [])];
+    const browserOptions = {
+      binary: process.env.TRULLEVIPP_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+      args,
+    };
+    ({ sessionId: session } = await send("POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": browserOptions } },
+    }));
+  } catch (error) {
+    stopAll();
+    throw error;
+  }
+  const command = (method, path, body) => send(method, `/session/${session}${path}`, body);
+
+  // One window is current at a time: each page makes its own current first.
+  let current = await command("GET", "/window");
+  let unused = current; // the first window, until a page takes it
+  let open = 0;
+  const use = async (handle) => {
+    if (current !== handle) {
+      await command("POST", "/window", { handle });
+      current = handle;
+    }
+  };
+
+  const run = async (fn, args) => {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn}).apply(null, ${JSON.stringify(args)})).then(
+        (value) => done(value === undefined ? { undefined: true } : { value }),
+        (error) => done({ error: String((error && error.stack) || error) }));`;
+    const result = await command("POST", "/execute/async", { script, args: [] });
+    if (result.error) {
+      throw new Error(result.error);
+    }
+    return result.undefined ? undefined : result.value;
+  };
+  const waitFor = async (evaluate, fn, { timeout = 20000, polling = 20 } = {}, args) => {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const value = await evaluate(fn, args);
+      if (value) {
+        return value;
+      }
+      if (Date.now() > until) {
+        throw new Error(`waited ${timeout} ms for ${fn.name || "a condition"}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, polling));
+    }
+  };
+
+  const newPage = async ({ width, height } = { width: 1000, height: 700 }) => {
+    let handle;
+    if (unused) {
+      handle = unused;
+      unused = undefined;
+    } else {
+      ({ handle } = await command("POST", "/window/new", { type: "tab" }));
+    }
+    ++open;
+    await use(handle);
+    // The window's rectangle is its outside: the viewport is what is left
+    // of it once the browser's own bars are there.
+    let size = { width, height };
+    for (let tries = 0; tries < 3; ++tries) {
+      await command("POST", "/window/rect", size);
+      const inner = await run(() => [innerWidth, innerHeight], []);
+      if (inner[0] === width && inner[1] === height) {
+        break;
+      }
+      size = { width: size.width + width - inner[0], height: size.height + height - inner[1] };
+    }
+    const problems = [];
+    const frames = [];
+    const main = (fn, ...args) => use(handle).then(() => run(fn, args));
+    const harvestAll = async () => {
+      await use(handle);
+      problems.push(...(await run(harvest, []).catch(() => [])));
+      for (const frame of frames) {
+        problems.push(...(await frame.evaluate(harvest).catch(() => [])));
+      }
+    };
+    const act = async (actions) => {
+      await use(handle);
+      await command("POST", "/actions", { actions });
+      await command("DELETE", "/actions");
+    };
+    const pointer = (type, moves) => [{ type: "pointer", id: type, parameters: { pointerType: type }, actions: moves }];
+    const at = (x, y) => ({ type: "pointerMove", x: Math.floor(x), y: Math.floor(y), origin: "viewport", duration: 0 });
+    return {
+      native: null,
+      evaluate: main,
+      waitFor: (fn, options, ...args) => waitFor((f, a) => main(f, ...a), fn, options, args),
+      goto: async (url, scripts) => {
+        await harvestAll();
+        await command("POST", "/url", { url: withScripts(url, scripts) });
+      },
+      reload: async () => {
+        await harvestAll();
+        await command("POST", "/refresh", {});
+      },
+      frame: async (prefix) => {
+        const find = (start) => [...document.querySelectorAll("iframe")].find((frame) => frame.src.startsWith(start));
+        await waitFor((f, a) => main(f, ...a), find, {}, [prefix]);
+        const evaluate = async (fn, ...args) => {
+          const element = await main(find, prefix);
+          await command("POST", "/frame", { id: element });
+          try {
+            return await run(fn, args);
+          } finally {
+            await command("POST", "/frame/parent", {});
+          }
+        };
+        const frame = { evaluate, waitFor: (fn, options, ...args) => waitFor((f, a) => evaluate(f, ...a), fn, options, args) };
+        frames.push(frame);
+        return frame;
+      },
+      click: (x, y, button = "left") =>
+        act(pointer("mouse", [at(x, y), { type: "pointerDown", button: buttons[button] }, { type: "pointerUp", button: buttons[button] }])),
+      tap: (x, y) => act(pointer("touch", [at(x, y), { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }])),
+      drag: ([x0, y0], [x1, y1]) =>
+        act(
+          pointer("touch", [
+            at(x0, y0),
+            { type: "pointerDown", button: 0 },
+            ...[1, 2, 3, 4, 5].map((step) => at(x0 + ((x1 - x0) * step) / 5, y0 + ((y1 - y0) * step) / 5)),
+            { type: "pointerUp", button: 0 },
+          ]),
+        ),
+      wheel: (x, y, deltaY) =>
+        act([{ type: "wheel", id: "wheel", actions: [{ type: "scroll", x: Math.floor(x), y: Math.floor(y), deltaX: 0, deltaY, origin: "viewport" }] }]),
+      keys: (names) =>
+        act([{ type: "key", id: "keys", actions: names.flatMap((name) => [{ type: "keyDown", value: keyCodes[name] ?? name }, { type: "keyUp", value: keyCodes[name] ?? name }]) }]),
+      problems: async () => {
+        await harvestAll();
+        return [...problems];
+      },
+      responses: () => null,
+      close: async () => {
+        await use(handle);
+        if (--open > 0) {
+          await command("DELETE", "/window");
+          current = undefined;
+          const [next] = await command("GET", "/window/handles");
+          await use(next);
+        } else {
+          // The last window stays, or the session would end with it.
+          await command("POST", "/url", { url: "about:blank" });
+          unused = handle;
+        }
+      },
+    };
+  };
+
+  return {
+    touch: {
+      offered: false,
+      why: "WebKitGTK's WebDriver performs a pointer action of type touch as a mouse's: no touch events, pointerType mouse",
+    },
+    pid: driver.pid,
+    newPage,
+    close: async () => {
+      await command("DELETE", "").catch(() => {});
+      stopAll();
     },
   };
 }

@@ -56,46 +56,34 @@ export function pointsHash(rgb) {
   return hash;
 }
 
-// Errors and warnings in the console, failed scripts and failed requests.
-function collectProblems(page) {
-  const problems = [];
-  page.on("console", (message) => {
-    if (message.type() === "error" || message.type() === "warn" || message.type() === "warning") {
-      problems.push(`console ${message.type()}: ${message.text()}`);
-    }
-  });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
-  page.on("response", (response) => {
-    if (response.status() >= 400) {
-      problems.push(`HTTP ${response.status()}: ${response.url()}`);
-    }
-  });
-  return problems;
-}
+// The scripts the game's page runs first: its frames recorded, and then
+// `beforeLoad`, each a function or [function, ...its arguments].
+export const gameScripts = ({ beforeLoad = [], hashPoints = true } = {}) => [
+  [recordFrames, hashPoints ? pointsLine : null],
+  ...beforeLoad,
+];
 
-// Opens the page, in a new tab or in `page`; `beforeLoad` scripts run in it
-// before its own, each a function or [function, ...its arguments]. Resolves
-// once the game has shown its first frame; with `gameUrl`, `url` is a page that
-// frames the game from there, and `frame` the game's frame. `hashPoints` false
-// leaves the points line unread, for measuring the page's own cost.
+// Opens the page in a new tab of `browser` (support/browser.mjs) at
+// `viewport`, or in `page`, with gameScripts() run first. Resolves once the
+// game has shown its first frame; with `gameUrl`, `url` is a page that frames
+// the game from there (its address from withScripts(gameUrl, gameScripts())),
+// and `frame` the game's frame. `hashPoints` false leaves the points line
+// unread, for measuring the page's own cost.
 export async function openGame(
   browser,
   url,
   { viewport = { width: 1000, height: 700 }, beforeLoad = [], hashPoints = true, page: tab, gameUrl } = {},
 ) {
-  const page = tab ?? (await browser.newPage());
-  const problems = collectProblems(page);
-  await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(recordFrames, hashPoints ? pointsLine : null);
-  for (const script of beforeLoad) {
-    await page.evaluateOnNewDocument(...(Array.isArray(script) ? script : [script]));
-  }
-  await page.goto(url);
-  const frame = gameUrl ? await page.waitForFrame(gameUrl, { timeout: 20000 }) : page;
-  await frame.waitForFunction(() => window.trullevippTestFrames?.length > 0, { timeout: 20000, polling: 10 });
-  return { page, problems, frame };
+  const page = tab ?? (await browser.newPage(viewport));
+  await page.goto(url, gameUrl ? [] : gameScripts({ beforeLoad, hashPoints }));
+  const frame = gameUrl ? await page.frame(gameUrl) : page;
+  await waitFirstFrame(frame);
+  return { page, problems: () => page.problems(), frame };
 }
+
+// After a load: until the game has shown a frame.
+export const waitFirstFrame = (page) =>
+  page.waitFor(() => window.trullevippTestFrames?.length > 0, { timeout: 20000, polling: 10 });
 
 export const frameCount = (page) => page.evaluate(() => window.trullevippTestFrames.length);
 export const recordedFrames = (page) => page.evaluate(() => window.trullevippTestFrames);
@@ -104,7 +92,7 @@ export const recordedFrames = (page) => page.evaluate(() => window.trullevippTes
 // before is then drawn, since the frame after it takes every waiting event.
 export async function waitFrames(page, count) {
   const start = await frameCount(page);
-  await page.waitForFunction((until) => window.trullevippTestFrames.length >= until, { timeout: 10000, polling: 10 }, start + count);
+  await page.waitFor((until) => window.trullevippTestFrames.length >= until, { timeout: 10000, polling: 10 }, start + count);
 }
 
 // Where game pixel (x, y) is drawn on the page, whatever the canvas's scale.
@@ -118,7 +106,7 @@ export async function pagePoint(page, x, y) {
 
 export async function press(page, x, y, button = "left") {
   const at = await pagePoint(page, x, y);
-  await page.mouse.click(at.x, at.y, { button });
+  await page.click(at.x, at.y, button);
 }
 
 // The canvas as the player sees it, RGB, row by row.

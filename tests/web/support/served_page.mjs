@@ -1,18 +1,23 @@
-// The built page served on localhost and a Chromium to open it in, made before
-// a file's tests and removed after them.
+// The release served on localhost and a browser of the engine under test to
+// open it in, made before a file's tests and removed after them; the host must
+// have been asked for nothing it lacks.
+import assert from "node:assert/strict";
 import { after, before } from "node:test";
 import { launch } from "./browser.mjs";
+import { testRelease } from "./release.mjs";
 import { serve } from "./server.mjs";
 
-export function servedPage(chromiumFlags = []) {
-  const fixture = { chromium: undefined, server: undefined };
+export function servedPage(launchOptions = {}) {
+  const fixture = { browser: undefined, server: undefined, root: undefined };
   before(async () => {
-    fixture.server = await serve(process.env.TRULLEVIPP_WEB_BUILD);
-    fixture.chromium = await launch(chromiumFlags);
+    fixture.root = testRelease();
+    fixture.server = await serve(fixture.root);
+    fixture.browser = await launch(launchOptions);
   });
   after(async () => {
-    await fixture.chromium?.close();
+    await fixture.browser?.close();
     await fixture.server?.close();
+    assert.deepEqual(fixture.server?.refused ?? [], [], "what the host was asked for and does not have");
   });
   return fixture;
 }

@@ -8,6 +8,13 @@
 // and nothing else is; with `hostName`, its URL names the host so
 // ("localhost" is another origin than 127.0.0.1); `cacheControl` is the
 // header every answer gets.
+//
+// What it answered that no page should have asked for (404 and the like) is
+// kept in `refused`, so that a test sees it in every engine. A test may answer
+// a file itself: `answer(name, body)` returns { status, body } or undefined
+// for the file as it is. `hold(name)`: the next request for that file waits;
+// resolves, once it has come, with a function that lets it go on, the file
+// then read as it is at that time.
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize, relative } from "node:path";
@@ -40,6 +47,13 @@ export async function serve(
 ) {
   // Bytes of the files served, and as they went over the wire; which files.
   const sent = { files: 0, wire: 0, names: new Set() };
+  const refused = [];
+  const held = new Map();
+  const hooks = { answer: () => undefined };
+  const refuse = (response, status, path) => {
+    refused.push(`HTTP ${status}: ${path}`);
+    response.writeHead(status).end();
+  };
   if (compress) {
     for (const name of await readdir(root)) {
       const file = normalize(join(root, name));
@@ -51,21 +65,34 @@ export async function serve(
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, "http://localhost").pathname;
     if (!path.startsWith(base)) {
-      response.writeHead(404).end();
+      refuse(response, 404, path);
       return;
     }
-    const name = path.slice(base.length);
-    const file = normalize(join(root, name === "" ? "index.html" : name));
+    const name = path.slice(base.length) || "index.html";
+    const file = normalize(join(root, name));
     if (!file.startsWith(normalize(root))) {
-      response.writeHead(403).end();
+      refuse(response, 403, path);
       return;
+    }
+    const hold = held.get(name);
+    if (hold) {
+      held.delete(name);
+      await new Promise((goOn) => hold(goOn));
     }
     let body;
     try {
       body = await readFile(file);
     } catch {
-      response.writeHead(404).end();
+      refuse(response, 404, path);
       return;
+    }
+    const own = hooks.answer(name, body);
+    if (own) {
+      if (own.status >= 400) {
+        response.writeHead(own.status).end();
+        return;
+      }
+      body = own.body;
     }
     const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": cacheControl };
     if (isolated) {
@@ -88,6 +115,11 @@ export async function serve(
   return {
     url: `http://${hostName}:${server.address().port}${base}`,
     sent,
+    refused,
+    set answer(fn) {
+      hooks.answer = fn;
+    },
+    hold: (name) => new Promise((arrived) => held.set(name, arrived)),
     // Gone at once, as a network that drops: open connections too.
     close: () =>
       new Promise((resolve) => {
