@@ -4,8 +4,7 @@
 //
 // window.trullevippTestDisplay then says what was played: `served`, the
 // callbacks' turns (a vsync of a timeline, or a timer) with their wall-clock
-// time and the frame time handed; `handed`, the time handed to the callbacks
-// running now, which the frame recorder reads.
+// time and the frame time handed.
 
 // A display of `hz` as browsers drive one: a callback asked for runs at the
 // next vsync of a steady timeline (vsync k at start + k * 1000 / hz), strictly
@@ -17,7 +16,7 @@
 export function vsyncTimeline(hz) {
   const interval = 1000 / hz;
   const start = performance.now();
-  const display = { hz, served: [], handed: undefined };
+  const display = { hz, served: [] };
   window.trullevippTestDisplay = display;
   let queue = [];
   let nextId = 1;
@@ -30,11 +29,9 @@ export function vsyncTimeline(hz) {
     const callbacks = queue;
     queue = [];
     display.served.push({ vsync, wall: performance.now(), time });
-    display.handed = time;
     for (const { callback } of callbacks) {
       callback(time);
     }
-    display.handed = undefined;
   };
   window.requestAnimationFrame = (callback) => {
     const id = nextId++;
@@ -54,15 +51,13 @@ export function vsyncTimeline(hz) {
 // Callbacks every `ms` of the page's timers, handed the time they run at: a
 // display faster than any here, with the irregular times of a busy page.
 export function timerDisplay(ms) {
-  const display = { ms, served: [], handed: undefined };
+  const display = { ms, served: [] };
   window.trullevippTestDisplay = display;
   window.requestAnimationFrame = (callback) =>
     setTimeout(() => {
       const time = performance.now();
       display.served.push({ wall: time, time });
-      display.handed = time;
       callback(time);
-      display.handed = undefined;
     }, ms);
   window.cancelAnimationFrame = (id) => clearTimeout(id);
 }

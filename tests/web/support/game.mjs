@@ -10,36 +10,94 @@ export const height = 600;
 // The line "poäng: ..." and nothing else: its rows, left of the click target.
 export const pointsLine = { top: 10, bottom: 50, right: 360 };
 
-// Runs in the page before its own scripts. SDL hands each finished frame to
-// the canvas with one putImageData; each call is recorded with its times and a
-// hash of the points line (unless `line` is null), so a test sees every frame
-// the player would see.
+// Runs in the page before its own scripts, and records every frame the game
+// runs: an animation frame callback in which SDL presented a frame, whether or
+// not it put anything on the canvas (an idle game puts nothing). For each:
+// - `time`, when the callback ended; `frame`, the display frame it belongs to
+//   (document.timeline); `handed`, the time the callback was handed, which is
+//   a played display's (support/displays.mjs) where one is played;
+// - `ms`, the callback's own work, less the recorder's;
+// - `puts`, the rectangles put on the canvas, in canvas pixels;
+// - `points`, a hash of the points line as the canvas shows it after the frame
+//   (unless `line` is null): each put copies only its dirty rectangle into a
+//   copy of the line of the recorder's own, so a change left unput shows.
+// window.trullevippTestCallbacks holds the time handed to every callback,
+// frame or not. Whatever replaces requestAnimationFrame later (a played
+// display) is wrapped in turn: the game gets the recorder's wrapper of it.
 function recordFrames(line) {
   const frames = [];
+  const callbacks = [];
   window.trullevippTestFrames = frames;
+  window.trullevippTestCallbacks = callbacks;
+  const lineWidth = line ? line.right : 0;
+  const shown = line ? new Uint8Array((line.bottom - line.top) * lineWidth * 3) : null;
+  let points = 0;
+  let puts = [];
+  let recording = 0; // ms spent here within the callback
+  const hashShown = () => {
+    let hash = 0x811c9dc5;
+    for (let at = 0; at < shown.length; ++at) {
+      hash = Math.imul(hash ^ shown[at], 0x01000193) >>> 0;
+    }
+    return hash;
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
     if (this.canvas.id === "canvas") {
-      let hash = 0x811c9dc5;
-      const [top, bottom] = line ? [line.top, line.bottom] : [0, 0];
-      for (let y = top; y < bottom; ++y) {
-        for (let x = 0; x < line.right; ++x) {
-          const at = (y * image.width + x) * 4;
-          for (let c = 0; c < 3; ++c) {
-            hash = Math.imul(hash ^ image.data[at + c], 0x01000193) >>> 0;
+      let [x, y, w, h] = dirty.length === 4 ? dirty : [0, 0, image.width, image.height];
+      // As the canvas clips it: within the image, and of positive size.
+      if (w < 0) [x, w] = [x + w, -w];
+      if (h < 0) [y, h] = [y + h, -h];
+      const left = Math.max(0, x);
+      const top = Math.max(0, y);
+      const right = Math.min(image.width, x + w);
+      const bottom = Math.min(image.height, y + h);
+      puts.push({ x: dx + left, y: dy + top, width: right - left, height: bottom - top });
+      if (shown) {
+        const start = performance.now();
+        const data = image.data;
+        for (let row = Math.max(top, line.top - dy); row < Math.min(bottom, line.bottom - dy); ++row) {
+          for (let column = Math.max(left, -dx); column < Math.min(right, lineWidth - dx); ++column) {
+            const from = (row * image.width + column) * 4;
+            const to = ((row + dy - line.top) * lineWidth + column + dx) * 3;
+            shown[to] = data[from];
+            shown[to + 1] = data[from + 1];
+            shown[to + 2] = data[from + 2];
           }
         }
+        recording += performance.now() - start;
       }
-      // `frame`: the display frame this one belongs to, the time the
-      // browser hands its animation frame callbacks; `handed`: the time
-      // handed to the callback drawing it, where a played display
-      // (support/displays.mjs) says, else that display frame's.
-      const frame = document.timeline.currentTime;
-      const handed = window.trullevippTestDisplay?.handed ?? frame;
-      frames.push({ time: performance.now(), frame, handed, points: hash });
     }
-    return put.call(this, image, ...rest);
+    return put.call(this, image, dx, dy, ...dirty);
   };
+  // The frames SDL has presented, counted by it.
+  const presented = () => window.Module?.SDL2?.presented ?? 0;
+  let request = window.requestAnimationFrame;
+  const wrapper = (callback) =>
+    request.call(window, (handed) => {
+      const before = presented();
+      puts = [];
+      recording = 0;
+      const start = performance.now();
+      callback(handed);
+      const time = performance.now();
+      callbacks.push(handed);
+      if (presented() > before) {
+        if (shown && puts.length > 0) {
+          points = hashShown();
+        }
+        const ms = time - start - recording;
+        frames.push({ time, frame: document.timeline.currentTime, handed, ms, puts, points });
+      }
+    });
+  Object.defineProperty(window, "requestAnimationFrame", {
+    configurable: true,
+    enumerable: true,
+    get: () => wrapper,
+    set: (replacement) => {
+      request = replacement;
+    },
+  });
 }
 
 // The same hash over an RGB frame in memory.
