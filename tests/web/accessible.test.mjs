@@ -5,6 +5,7 @@
 // stands in a mouse's way.
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { screenReaderView } from "./support/accessibility.mjs";
 import { expectCounters, height, openGame, pagePoint, press, readCanvas, width } from "./support/game.mjs";
 import { screenshotRgb } from "./support/screenshot.mjs";
 import { servedPage } from "./support/served_page.mjs";
@@ -28,28 +29,6 @@ const upgrades = catalogue.map(([cost, perClick, autoClick], index) => ({
   rect: [640, 10 + 80 * index, 160, 70],
 }));
 const panelLines = ([points, perClick, autoClick]) => [`poäng: ${points}`, `per klick: ${perClick}`, `auto klick: ${autoClick}`];
-
-// What a screen reader is given: Chromium's accessibility tree, as text too.
-async function screenReaderView(page) {
-  const tree = await page.accessibility.snapshot();
-  const lines = [];
-  const buttons = [];
-  const texts = [];
-  const walk = (node, depth) => {
-    const states = ["disabled", "focused"].filter((state) => node[state]);
-    lines.push(`${"  ".repeat(depth)}${node.role} ${JSON.stringify(node.name ?? "")}${states.map((s) => ` (${s})`).join("")}`);
-    if (node.role === "button") {
-      buttons.push({ name: node.name, disabled: Boolean(node.disabled), focused: Boolean(node.focused) });
-    } else if (node.role === "StaticText") {
-      texts.push(node.name);
-    }
-    for (const child of node.children ?? []) {
-      walk(child, depth + 1);
-    }
-  };
-  walk(tree, 0);
-  return { text: lines.join("\n"), buttons, texts, tree };
-}
 
 // The canvas is the frame of these counters, and the page says what it shows:
 // the panel's lines, and which upgrades the points do not reach.
@@ -77,17 +56,7 @@ async function expectWindow(page, counters) {
 const focusedName = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? null);
 
 async function keys(page, names, times = 1) {
-  for (let i = 0; i < times; ++i) {
-    for (const name of names) {
-      if (name.startsWith("Shift+")) {
-        await page.keyboard.down("Shift");
-        await page.keyboard.press(name.slice("Shift+".length));
-        await page.keyboard.up("Shift");
-      } else {
-        await page.keyboard.press(name);
-      }
-    }
-  }
+  await page.keys(Array.from({ length: times }, () => names).flat());
 }
 
 // Every change of the spoken news, with its time.
@@ -102,30 +71,33 @@ function watchNews(page) {
 const newsHeard = (page) => page.evaluate(() => window.trullevippTestNews);
 
 test("with the keyboard alone: the tree holds every control and counter, and presses land as a mouse's", async (t) => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   await watchNews(page);
   await expectWindow(page, [0, 1, 0]);
-  const start = await screenReaderView(page);
+  const names = [target.name, ...upgrades.map(({ name }) => name)];
+  const start = await screenReaderView(page, names);
   assert.deepEqual(
     start.buttons,
-    [{ name: target.name, disabled: false, focused: false }, ...upgrades.map(({ name }) => ({ name, disabled: true, focused: false }))],
-    "the eight buttons in reading order, the upgrades out of reach",
+    names.map((name, index) => ({ role: "button", name, disabled: index > 0, focused: false })),
+    `the eight buttons in reading order, the upgrades out of reach, in ${start.read}`,
   );
   for (const line of panelLines([0, 1, 0])) {
-    assert.ok(start.texts.includes(line), `"${line}" is in the tree`);
+    assert.ok(start.texts.includes(line), `"${line}" is in ${start.read}`);
   }
-  assert.ok(!start.text.includes("canvas"), "the canvas is not read out on its own");
+  if (start.text) {
+    assert.ok(!start.text.includes("canvas"), "the canvas is not read out on its own");
+  }
 
   // [what, keys, how many times, the control then focused, counters after]
   const steps = [
     ["Tab to the target", ["Tab"], 1, target.name, [0, 1, 0]],
     ["Enter on it", ["Enter"], 30, target.name, [30, 1, 0]],
-    ["Space on it", ["Space"], 30, target.name, [60, 1, 0]],
-    ["Tab to the first upgrade, Space", ["Tab", "Space"], 1, upgrades[0].name, [10, 2, 0]],
+    ["Space on it", [" "], 30, target.name, [60, 1, 0]],
+    ["Tab to the first upgrade, Space", ["Tab", " "], 1, upgrades[0].name, [10, 2, 0]],
     ["the same upgrade, now too dear", ["Enter"], 1, upgrades[0].name, [10, 2, 0]],
     ["Tab to the second, too dear", ["Tab", "Enter"], 1, upgrades[1].name, [10, 2, 0]],
-    ["back to the target, Space", ["Shift+Tab", "Shift+Tab", "Space"], 1, target.name, [12, 2, 0]],
-    ["more presses", ["Enter", "Space"], 4, target.name, [28, 2, 0]],
+    ["back to the target, Space", ["Shift+Tab", "Shift+Tab", " "], 1, target.name, [12, 2, 0]],
+    ["more presses", ["Enter", " "], 4, target.name, [28, 2, 0]],
   ];
   for (const [what, names, times, focused, counters] of steps) {
     await keys(page, names, times);
@@ -135,25 +107,20 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
     assert.equal(await focusedName(page), focused, `after ${what}`);
   }
 
-  const end = await screenReaderView(page);
+  const end = await screenReaderView(page, names);
   assert.deepEqual(
     end.buttons,
-    [
-      { name: target.name, disabled: false, focused: true },
-      ...upgrades.map(({ name, cost }) => ({ name, disabled: cost > 28, focused: false })),
-    ],
+    names.map((name, index) => ({ role: "button", name, disabled: index > 0 && upgrades[index - 1].cost > 28, focused: index === 0 })),
+    `in ${end.read}`,
   );
   for (const line of panelLines([28, 2, 0])) {
-    assert.ok(end.texts.includes(line), `"${line}" is in the tree`);
+    assert.ok(end.texts.includes(line), `"${line}" is in ${end.read}`);
   }
-  t.diagnostic(`what a screen reader is given after the session:\n${end.text}`);
+  t.diagnostic(`what a screen reader is given after the session, from ${end.read}:\n${end.text ?? JSON.stringify(end, null, 1)}`);
 
   // The news: the purchase and the points, never closer than two seconds
   // apart, the last of them the points as they stand.
-  await page.waitForFunction(
-    () => window.trullevippTestNews.at(-1)?.text.endsWith("poäng: 28"),
-    { timeout: 10000, polling: 50 },
-  );
+  await page.waitFor(() => window.trullevippTestNews.at(-1)?.text.endsWith("poäng: 28"), { timeout: 10000, polling: 50 });
   const heard = await newsHeard(page);
   assert.ok(heard.some(({ text }) => /^köpt: per klick: 2, poäng: \d+$/.test(text)), JSON.stringify(heard));
   assert.ok(heard.some(({ text }) => /^poäng: [1-9]\d*$/.test(text)), "the points while pressing");
@@ -164,7 +131,7 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
   assert.equal((await newsHeard(page)).length, heard.length, "nothing more to say while nothing changes");
 
   assert.deepEqual(await page.evaluate(() => [scrollX, scrollY]), [0, 0], "the page has not scrolled");
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
 
@@ -176,7 +143,7 @@ test("a button pressed from the keyboard lands at the control's centre on a canv
     [{ width: 517, height: 700 }, 517],
   ];
   for (const [viewport, canvasWidth] of cases) {
-    const { page, problems } = await openGame(served.chromium.browser, served.server.url, { viewport });
+    const { page, problems } = await openGame(served.browser, served.server.url, { viewport });
     assert.equal(await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width), canvasWidth);
     const at = `in ${viewport.width}x${viewport.height}`;
     await keys(page, ["Tab"]);
@@ -188,33 +155,54 @@ test("a button pressed from the keyboard lands at the control's centre on a canv
     await expectWindow(page, [0, 2, 0]).catch((error) => {
       throw new Error(`${at}, after buying the first upgrade: ${error.message}`);
     });
-    assert.deepEqual(problems, [], at);
+    assert.deepEqual(await problems(), [], at);
     await page.close();
   }
 });
 
-test("the mouse still presses where it is after the keyboard pressed elsewhere", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
-  const moveTo = async (x, y) => {
-    const point = await pagePoint(page, x, y);
-    await page.mouse.move(point.x, point.y);
-  };
-  const click = async () => {
-    await page.mouse.down();
-    await page.mouse.up();
-  };
+// The pointer moved to game pixel (x, y) and left there, `names` pressed on
+// the keyboard, then a mouse button pressed where the pointer rests.
+async function restPressAndClick(page, [x, y], names) {
+  const point = await pagePoint(page, x, y);
+  if (page.native) {
+    await page.native.mouse.move(point.x, point.y);
+    await page.keys(names);
+    await page.native.mouse.down();
+    await page.native.mouse.up();
+    return;
+  }
+  // WebDriver forgets the pointer between two sets of actions: one set, a
+  // tick each, the pointer waiting while the keys are pressed.
+  const keyCodes = { Tab: "\uE004", Enter: "\uE007", Shift: "\uE008" };
+  const keyActions = names.flatMap((name) => {
+    const held = (name.includes("+") ? name.split("+") : [name]).map((key) => keyCodes[key] ?? key);
+    return [...held.map((value) => ({ type: "keyDown", value })), ...held.reverse().map((value) => ({ type: "keyUp", value }))];
+  });
+  const pause = { type: "pause", duration: 0 };
+  const actions = [
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", x: Math.floor(point.x), y: Math.floor(point.y), origin: "viewport", duration: 0 },
+        ...keyActions.map(() => pause),
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+    { type: "key", id: "keys", actions: [pause, ...keyActions, pause, pause] },
+  ];
+  await page.webdriver("POST", "/actions", { actions });
+  await page.webdriver("DELETE", "/actions");
+}
+
+test("the mouse still presses where it rests after the keyboard pressed elsewhere", async () => {
+  const { page, problems } = await openGame(served.browser, served.server.url);
   // [what, act, counters after]
   const steps = [
-    ["the pointer resting on the target, Enter on the first upgrade", async () => {
-      await moveTo(400, 300);
-      await keys(page, ["Tab", "Tab", "Enter"]);
-    }, [0, 1, 0]],
-    ["a click where the pointer rests", click, [1, 1, 0]],
-    ["the pointer on the background, Enter on the target", async () => {
-      await moveTo(100, 500);
-      await keys(page, ["Shift+Tab", "Enter"]);
-    }, [2, 1, 0]],
-    ["a click where the pointer rests", click, [2, 1, 0]],
+    ["resting on the target, Enter on the first upgrade, a click", () => restPressAndClick(page, [400, 300], ["Tab", "Tab", "Enter"]), [1, 1, 0]],
+    ["resting on the background, Enter on the target, a click", () => restPressAndClick(page, [100, 500], ["Shift+Tab", "Enter"]), [2, 1, 0]],
     ["a mouse press on the target", () => press(page, 400, 300), [3, 1, 0]],
     ["a right press on the status panel", () => press(page, 20, 20, "right"), [3, 1, 0]],
   ];
@@ -224,12 +212,12 @@ test("the mouse still presses where it is after the keyboard pressed elsewhere",
       throw new Error(`after ${what}: ${error.message}`);
     });
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
 
 test("the buttons show nothing but a focus ring round the focused control", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url, { viewport: { width: 800, height: 600 } });
+  const { page, problems } = await openGame(served.browser, served.server.url, { viewport: { width: 800, height: 600 } });
   await expectWindow(page, [0, 1, 0]);
   const canvasBox = { x: 0, y: 0, width, height };
   // Where the screen differs from the canvas: [left, top, right, bottom], or null.
@@ -264,12 +252,12 @@ test("the buttons show nothing but a focus ring round the focused control", asyn
     assert.ok(right >= Math.min(x + w, width - 1) && right < x + w + ring, `${what}: ring at ${box}, control at ${[x, y, w, h]}`);
     assert.ok(bottom >= Math.min(y + h, height - 1) && bottom < y + h + ring, `${what}: ring at ${box}, control at ${[x, y, w, h]}`);
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
 
 test("the page is told of a change only when the counters change", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   // Each change the page makes to the window's texts, with the points line then.
   await page.evaluate(() => {
     window.trullevippTestTold = [];
@@ -296,6 +284,6 @@ test("the page is told of a change only when the counters change", async () => {
     assert.notEqual(income[i].points, income[i - 1].points, "a change says something new");
     assert.ok(income[i].time - income[i - 1].time > 500, `changes ${income[i].time - income[i - 1].time} ms apart`);
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
