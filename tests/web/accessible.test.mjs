@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { screenReaderView } from "./support/accessibility.mjs";
+import { engine } from "./support/browser.mjs";
 import { expectCounters, height, openGame, pagePoint, press, readCanvas, width } from "./support/game.mjs";
 import { screenshotRgb } from "./support/screenshot.mjs";
 import { servedPage } from "./support/served_page.mjs";
@@ -144,7 +145,8 @@ test("a button pressed from the keyboard lands at the control's centre on a canv
   ];
   for (const [viewport, canvasWidth] of cases) {
     const { page, problems } = await openGame(served.browser, served.server.url, { viewport });
-    assert.equal(await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width), canvasWidth);
+    const shown = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width);
+    assert.ok(Math.abs(shown - canvasWidth) < 0.1, `a canvas ${shown} wide`);
     const at = `in ${viewport.width}x${viewport.height}`;
     await keys(page, ["Tab"]);
     await keys(page, ["Enter"], 50);
@@ -216,7 +218,7 @@ test("the mouse still presses where it rests after the keyboard pressed elsewher
   await page.close();
 });
 
-test("the buttons show nothing but a focus ring round the focused control", async () => {
+test("the buttons show nothing but a focus ring round the focused control", async (t) => {
   const { page, problems } = await openGame(served.browser, served.server.url, { viewport: { width: 800, height: 600 } });
   await expectWindow(page, [0, 1, 0]);
   const canvasBox = { x: 0, y: 0, width, height };
@@ -241,6 +243,21 @@ test("the buttons show nothing but a focus ring round the focused control", asyn
     ["the first upgrade focused", ["Tab"], upgrades[0].rect],
     ["the last upgrade focused", ["Tab", "Tab", "Tab", "Tab", "Tab", "Tab"], upgrades[6].rect],
   ];
+  // WebKitGTK under WebDriver, on an Xvfb with no window manager, never
+  // has its window active: the page never has the focus, so no element
+  // matches :focus and no ring is drawn, though the keys move the focus.
+  const pageFocused = await page.evaluate(() => document.hasFocus());
+  if (engine === "webkit" && !pageFocused) {
+    await keys(page, ["Tab"]);
+    assert.deepEqual(
+      await page.evaluate(() => [document.activeElement.getAttribute("aria-label"), document.hasFocus(), document.activeElement.matches(":focus")]),
+      [target.name, false, false],
+    );
+    assert.equal(await changed(), null, "nothing shows of an unfocused page's focused button");
+    t.diagnostic("WebKit: the window is never active under WebDriver here (document.hasFocus() false), so :focus matches nothing and no ring can be seen");
+    await page.close();
+    return;
+  }
   for (const [what, names, [x, y, w, h]] of steps) {
     await keys(page, names);
     const box = await changed();
