@@ -2,8 +2,9 @@
 # The benchmark. Runs the real game idle in a real window under Xvfb, once on
 # the path it presents with (the window surface over X11 shared memory), once
 # with SDL's OpenGL path forced on, and once the Windows build under Wine; then
-# the web build in headless Chromium, on its own animation frames and on played
-# displays of other rates. Writes the figures next to their targets, with the
+# the web build in each browser engine (Chromium, Firefox ESR, WebKitGTK's
+# MiniBrowser), idle and pressed, and in Chromium on played displays of other
+# rates. Writes the figures next to their targets, with the
 # date, the machine and its load, into docs/benchmark.md, and prints them.
 #
 #   bench/run.sh [seconds per run, default 10]
@@ -96,7 +97,11 @@ collect gl.own env SDL_FRAMEBUFFER_ACCELERATION=opengl "$build/bench/trullevipp_
 # The Windows build under Wine, watched the same way; its CPU time is the
 # game's process and Wine's server together.
 collect wine "$build/bench/trullevipp_bench_idle" "$seconds" "$(realpath "$dist/windows/trullevipp.exe")"
-collect web node bench/browser.mjs "$dist/web" "$seconds"
+engines=(chromium firefox webkit)
+for engine in "${engines[@]}"; do
+    collect "web.$engine" env TRULLEVIPP_BROWSER="$engine" node bench/browser.mjs "$dist/web" "$seconds" row
+done
+collect web env TRULLEVIPP_BROWSER=chromium node bench/browser.mjs "$dist/web" "$seconds" displays
 
 read -r busy_after all_after < <(cpu_ticks)
 load_after=$(load)
@@ -152,6 +157,8 @@ commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
 cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 os=$(. /etc/os-release && echo "$PRETTY_NAME")
 chromium_version=$(chromium --version 2>/dev/null | awk '{ print $2 }')
+firefox_version=$(firefox-esr --version 2>/dev/null | awk '{ print $3 }')
+webkit_version=$(dpkg-query -W -f='${Version}' libwebkit2gtk-4.1-0 2>/dev/null | cut -d- -f1)
 wine_version=$(wine --version 2>/dev/null)
 
 {
@@ -197,33 +204,50 @@ EOF
     desktop_row 'exit status after SIGTERM (Windows: the close button)' exit_status '0'
     cat <<EOF
 
-## The web build in Chromium
+## The web build in each browser engine
 
-Chromium $chromium_version, headless, software rendering; the page served from localhost with brotli.
+Chromium $chromium_version and Firefox ESR $firefox_version headless, WebKitGTK $webkit_version's MiniBrowser
+through its WebDriver on Xvfb; software rendering in each; the page served from localhost with brotli,
+cross-origin isolated (so that its clock reads microseconds where the engine allows), nothing cached.
+Each engine in a browser of its own: the first frame of a first visit to the page in a browser already
+running; then, the first automatic income bought, the game idle for the run's length and then pressed
+ten times a second for as long. Frames a second on the times the browser handed the callbacks that drew
+them, beside the browser's own animation frames a second over the same stretch. The page's own work per
+frame is every animation frame callback that ran a frame, timed on the page's main thread, idle (less
+the test's own recording); beside it the frame's own CPU time in the Linux build on X11 (above).
 
-### The page's own work per frame
-
-Every animation frame callback timed on the page's main thread, the game idle on the browser's own
-animation frames, the page cross-origin isolated so that its clock reads microseconds; beside it the
-frame's own CPU time in the Linux build on X11 (above).
-
-| figure | browser | Linux build | browser / Linux | target |
-|---|---|---|---|---|
+| figure | Chromium | Firefox ESR | WebKitGTK | Linux build | target |
+|---|---|---|---|---|---|
 EOF
+    engine_row() {
+        local line="| $1 |" engine
+        for engine in "${engines[@]}"; do
+            line+=" $(get "web.$engine.row.$2") |"
+        done
+        echo "$line $3 | $4 |"
+    }
     own=shm.own
-    printf '| per frame, mean (ms) | %s | %s | %s | at most 0.75 |\n' "$(get web.cost.mean_ms)" \
-        "$(get $own.cpu_ms_per_frame)" "$(ratio "$(get web.cost.mean_ms)" "$(get $own.cpu_ms_per_frame)")"
-    printf '| per frame, median (ms) | %s | %s | %s | |\n' "$(get web.cost.median_ms)" \
-        "$(get $own.cpu_median_ms)" "$(ratio "$(get web.cost.median_ms)" "$(get $own.cpu_median_ms)")"
-    printf '| per frame, 95th percentile (ms) | %s | %s | %s | |\n' "$(get web.cost.p95_ms)" \
-        "$(get $own.cpu_p95_ms)" "$(ratio "$(get web.cost.p95_ms)" "$(get $own.cpu_p95_ms)")"
-    printf '| frames timed | %s | | | |\n' "$(get web.cost.frames)"
-    printf "| CPU of all the browser's processes, %% of one core | %s | %s | | |\n" \
-        "$(get web.cost.cpu_share_percent)" "$(get shm.cpu_share_percent)"
-    printf '| navigation to first frame (ms) | %s | | | within 300 |\n' "$(get web.cost.first_frame_ms)"
+    engine_row 'frames a second, idle' idle.frames_per_second '' 'the animation frames, within 1 %'
+    engine_row "the browser's animation frames a second, idle" idle.animation_frames_per_second '' ''
+    engine_row 'frames a second, pressed ten times a second' pressing.frames_per_second '' \
+        'the animation frames, within 1 %'
+    engine_row "the browser's animation frames a second, pressed" pressing.animation_frames_per_second '' ''
+    engine_row 'presses a second' pressing.presses_per_second '' '10'
+    engine_row 'puts on the canvas a second, idle' idle.puts_per_second '' '1, the income'
+    engine_row 'puts on the canvas a second, pressed' pressing.puts_per_second '' ''
+    engine_row 'credits a minute, idle' credits_per_minute '' '60'
+    engine_row "the page's own work per frame, idle, mean (ms)" own.mean_ms "$(get $own.cpu_ms_per_frame)" \
+        'at most 0.75; WebKit 1.5'
+    engine_row "the page's own work per frame, idle, median (ms)" own.median_ms "$(get $own.cpu_median_ms)" ''
+    engine_row "the page's own work per frame, idle, 95th percentile (ms)" own.p95_ms "$(get $own.cpu_p95_ms)" ''
+    engine_row 'frames timed' own.frames '' ''
+    engine_row "the page's clock, its smallest step seen (ms)" own.clock_step_ms '' ''
+    engine_row "CPU of all the browser's processes, idle, % of one core" cpu_share_percent \
+        "$(get shm.cpu_share_percent)" ''
+    engine_row 'navigation to first frame, first visit (ms)' first_frame_ms '' 'within 300'
     cat <<EOF
 
-### Displays of other rates
+### Displays of other rates, in Chromium
 
 After buying the first automatic income (+1 every 60th frame), the game idle on the browser's own
 animation frames, on displays of 60, 90, 100 and 144 Hz played as vsync timelines (a callback asked

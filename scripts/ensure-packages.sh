@@ -30,8 +30,9 @@ web_packages=(dpkg-dev emscripten librsvg2-bin zip)
 wine_packages=(wine wine64 python3-fonttools)
 browser_packages=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
 # bench/run.sh: the Linux game on Xvfb with OpenGL forced on as well, the
-# Windows game under Wine and the web page in Chromium.
-bench_packages=(xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri wine wine64 emscripten chromium)
+# Windows game under Wine and the web page in each browser engine.
+bench_packages=(xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri wine wine64 emscripten
+    chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0)
 
 # ensure_packages PACKAGE...: installs those not installed yet.
 ensure_packages() {

@@ -37,7 +37,7 @@ function changed(before, after) {
 const putsOf = (frames) => frames.flatMap((frame) => frame.puts);
 
 test("the first frame puts all of it, an idle game nothing, a press one rectangle around what it changed", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   await waitFrames(page, 30);
   let frames = await recordedFrames(page);
   assert.deepEqual(frames[0].puts, [whole], "the first frame");
@@ -72,22 +72,23 @@ test("the first frame puts all of it, an idle game nothing, a press one rectangl
     assert.ok(x <= need.left && x >= need.left - 1 && x + w >= need.right && x + w <= need.right + 1, what);
     assert.ok(y === need.top && y + h === need.bottom, what);
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
 
 // Browsers drop a 2D canvas's contents (background tabs, memory pressure) and
-// say so with `contextlost` and `contextrestored`; no automation here makes
-// Chromium do it, so the test does what the browser would: the canvas is
-// blanked, and the events are sent to it.
+// say so with `contextlost` and `contextrestored`. No engine's automation here
+// can make that happen on cue, so the test does what the browser would: it
+// blanks the canvas and sends it the events.
 test("a canvas whose context was lost and restored gets the whole frame again", async () => {
-  const { page, problems } = await openGame(served.chromium.browser, served.server.url);
+  const { page, problems } = await openGame(served.browser, served.server.url);
   await expectCounters(page, [0, 1, 0]);
   const blank = () => {
     const canvas = document.getElementById("canvas");
     canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
   };
-  const send = (type) => document.getElementById("canvas").dispatchEvent(new Event(type));
+  // In one go, so that no frame runs between them.
+  const send = (types) => types.forEach((type) => document.getElementById("canvas").dispatchEvent(new Event(type)));
 
   // Blanked without a word: the idle game puts nothing, so it stays blank.
   await page.evaluate(blank);
@@ -98,15 +99,13 @@ test("a canvas whose context was lost and restored gets the whole frame again", 
   for (const events of [["contextlost", "contextrestored"], ["contextlost"], ["contextrestored"]]) {
     await page.evaluate(blank);
     const from = (await recordedFrames(page)).length;
-    for (const type of events) {
-      await page.evaluate(send, type);
-    }
+    await page.evaluate(send, events);
     await expectCounters(page, [0, 1, 0]).catch((error) => {
       throw new Error(`after ${events.join(" and ")}: ${error.message}`);
     });
     const frames = (await recordedFrames(page)).slice(from);
     assert.deepEqual(putsOf(frames), [whole], `after ${events.join(" and ")}, one put of everything`);
   }
-  assert.deepEqual(problems, [], "the console stays quiet");
+  assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });
