@@ -127,11 +127,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
       ["the keys that scroll", keys, [5, 1, 0]],
       // The frame's first button is the target: Space presses it there.
-      ["Tab to the target, Space and Enter on it", async () => {
-        for (const key of ["Tab", "Space", "Enter"]) {
-          await page.keyboard.press(key);
-        }
-      }, [7, 1, 0]],
+      ["Tab to the target, Space and Enter on it", () => page.keys(["Tab", " ", "Enter"]), [7, 1, 0]],
       ["the keys that scroll, the target focused", keys, [8, 1, 0]],
     ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
     assert.deepEqual(await problems(), [], "the console stays quiet");
