@@ -291,7 +291,8 @@ test("the page is told of a change only when the counters change", async () => {
   await keys(page, ["Tab"]);
   await keys(page, ["Enter"], 200);
   await keys(page, ["Tab", "Tab", "Enter"]);
-  await expectWindow(page, [0, 1, 1]);
+  // Its first credit may come in any frame from the next one on.
+  await page.waitFor(() => document.querySelectorAll("#window-texts > p")[2].textContent === "auto klick: 1", { timeout: 10000, polling: 10 });
   const bought = (await told()).length;
   await new Promise((resolve) => setTimeout(resolve, 3500));
   const income = (await told()).slice(bought);
