@@ -143,10 +143,11 @@ echo "lint: cppcheck"
 for build in "$linux" "$windows" "$web"; do
     platform=native
     [[ $build == "$windows" ]] && platform=win64
-    # The page's failure report holds JavaScript (EM_ASM), which cppcheck parses as C++.
+    # The page's failure report and its texts hold JavaScript (EM_JS), which cppcheck parses as C++.
     cppcheck --project="$build/compile_commands.json" --std=c++20 --platform="$platform" --library=googletest \
         --library=sdl --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet \
-        --suppress='internalAstError:*/failure_report_page.cpp' -j "$(nproc)" || failed+=(cppcheck)
+        --suppress='internalAstError:*/failure_report_page.cpp' --suppress='internalAstError:*/page_texts_browser.cpp' \
+        -j "$(nproc)" || failed+=(cppcheck)
 done
 
 if ((${#failed[@]} > 0)); then

@@ -16,7 +16,7 @@ void Game::press(const Click& click, std::span<const Upgrade> upgrades, int x, i
     // Every button is offered the press, without stopping at a hit; no two
     // buttons overlap, so at most one of them can take it.
     for (const Upgrade& upgrade : upgrades) {
-        if (upgrade.rect.contains(x, y) && points >= upgrade.cost) {
+        if (upgrade.rect.contains(x, y) && affords(upgrade)) {
             points -= upgrade.cost;
             per_click = saturating_add(per_click, upgrade.add_per_click);
             auto_click = saturating_add(auto_click, upgrade.add_auto_click);

@@ -18,6 +18,9 @@ struct Game {
     // upgrade buttons only see a press that missed it.
     void press(const Click& click, std::span<const Upgrade> upgrades, int x, int y);
 
+    // Whether a press on this button would buy it now.
+    [[nodiscard]] bool affords(const Upgrade& upgrade) const { return points >= upgrade.cost; }
+
     // The rest of the frame still runs; the loop ends after it.
     void request_quit() { running = false; }
 

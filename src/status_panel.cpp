@@ -2,8 +2,14 @@
 
 #include "drawing.hpp"
 
+std::array<std::string, 3> status_lines(const Game& game) {
+    return {with_number("poäng: ", game.points), with_number("per klick: ", game.per_click),
+            with_number("auto klick: ", game.auto_click)};
+}
+
 void draw_status_panel(SDL_Surface& screen, TTF_Font& font, const Game& game) {
-    draw_text_line(screen, font, with_number("poäng: ", game.points), 10, 10);
-    draw_text_line(screen, font, with_number("per klick: ", game.per_click), 10, 50);
-    draw_text_line(screen, font, with_number("auto klick: ", game.auto_click), 10, 90);
+    const auto lines = status_lines(game);
+    draw_text_line(screen, font, lines[0], 10, 10);
+    draw_text_line(screen, font, lines[1], 10, 50);
+    draw_text_line(screen, font, lines[2], 10, 90);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "counter.hpp"
 #include "geometry.hpp"
 #include "sdl_forward.hpp"
@@ -12,6 +15,10 @@ public:
     static constexpr int height = 70;
 
     Upgrade(int x, int y, Counter cost, Counter add_per_click, Counter add_auto_click);
+
+    // Its three lines, top to bottom: the price and the two gains. Drawn
+    // here and told to the web page.
+    [[nodiscard]] std::array<std::string, 3> lines() const;
 
     void draw(SDL_Surface& screen, TTF_Font& upgrade_font) const;
 

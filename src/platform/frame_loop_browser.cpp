@@ -13,12 +13,14 @@
 #include "app.hpp"
 #include "pacing/animation_frame_pacer.hpp"
 #include "platform/failure_report.hpp"
+#include "platform/page_texts_browser.hpp"
 
 namespace {
 
 struct BrowserRun {
     std::unique_ptr<App> app;
     AnimationFramePacer pacer;
+    PageTexts page_texts;
 };
 
 // The run's one owner from main's return until the game ends.
@@ -39,6 +41,7 @@ EM_BOOL on_animation_frame(double frame_time, void* arg) {
     }
     try {
         run.app->run_frame();
+        run.page_texts.after_frame(*run.app);
     } catch (const std::exception& error) {
         report_failure(error.what());
         current_run.reset();
@@ -54,6 +57,6 @@ EM_BOOL on_animation_frame(double frame_time, void* arg) {
 } // namespace
 
 void run_frames(std::unique_ptr<App> app) {
-    current_run = std::make_unique<BrowserRun>(BrowserRun{std::move(app), {}});
+    current_run = std::make_unique<BrowserRun>(BrowserRun{std::move(app), {}, {}});
     emscripten_request_animation_frame_loop(on_animation_frame, current_run.get());
 }

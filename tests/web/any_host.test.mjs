@@ -134,6 +134,13 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       [`a drag upwards over the frame's margin${finger}`, () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
       [`the keys that scroll${fixture.browser.framedKeys.offered ? "" : " (the focus only: none reach a frame in this engine's automation)"}`, keys, [5, 1, 0]],
+      ...(fixture.browser.framedKeys.offered
+        ? [
+            // The frame's first button is the target: Space presses it there.
+            ["Tab to the target, Space and Enter on it", () => page.keys(["Tab", " ", "Enter"]), [7, 1, 0]],
+            ["the keys that scroll, the target focused", keys, [8, 1, 0]],
+          ]
+        : []),
     ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
     assert.deepEqual(await problems(), [], "the console stays quiet");
     await page.close();

@@ -23,13 +23,14 @@
 //   page.evaluate(fn, ...args) -> its value, awaited; page.waitFor(fn, options, ...args) -> the first truthy value
 //   page.frame(urlPrefix)      a frame of the page: evaluate and waitFor there
 //   page.click(x, y, button, times), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
-//   page.wheel(x, y, deltaY), page.keys(names) (KeyboardEvent.key names): at CSS pixels of the viewport
+//   page.wheel(x, y, deltaY), page.keys(names) (KeyboardEvent.key names, "Shift+Tab" with Shift held): at CSS pixels of the viewport
 //   page.problems()            console errors and warnings, uncaught errors and rejections, failed loads:
 //                              the page's own record, and what the engine's automation reports besides
 //   page.responses(base)       null where the engine shows no responses (classic WebDriver), else
 //                              a function that resolves with every response from `base` so far:
 //                              [{ name, body }]
 //   page.native                puppeteer's Page where there is one, for what only that engine offers
+//   page.webdriver(method, path, body) WebDriver's command in the page's window, in WebKit only
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -210,7 +211,14 @@ async function puppeteerPage(page, { width, height }, scale) {
     },
     keys: async (names) => {
       for (const name of names) {
-        await page.keyboard.press(name);
+        const [modifier, key] = chord(name);
+        if (modifier) {
+          await page.keyboard.down(modifier);
+        }
+        await page.keyboard.press(key);
+        if (modifier) {
+          await page.keyboard.up(modifier);
+        }
       }
     },
     problems: async () => {
@@ -277,6 +285,9 @@ async function startXvfb() {
 }
 
 const keyCodes = {
+  Tab: "\uE004",
+  Enter: "\uE007",
+  Shift: "\uE008",
   " ": "\uE00D",
   PageUp: "\uE00E",
   PageDown: "\uE00F",
@@ -288,6 +299,8 @@ const keyCodes = {
   ArrowDown: "\uE015",
 };
 const buttons = { left: 0, middle: 1, right: 2 };
+// "Shift+Tab": the modifier held and the key; "Tab": no modifier.
+const chord = (name) => (name.length > 1 && name.includes("+") ? name.split("+") : [null, name]);
 
 async function launchWebKit({ scale, fileAccess }) {
   const { xvfb, display } = await startXvfb();
@@ -474,12 +487,26 @@ async function launchWebKit({ scale, fileAccess }) {
       wheel: (x, y, deltaY) =>
         act([{ type: "wheel", id: `wheel ${++wheels}`, actions: [{ type: "scroll", x: Math.floor(x), y: Math.floor(y), deltaX: 0, deltaY, origin: "viewport" }] }]),
       keys: (names) =>
-        act([{ type: "key", id: "keys", actions: names.flatMap((name) => [{ type: "keyDown", value: keyCodes[name] ?? name }, { type: "keyUp", value: keyCodes[name] ?? name }]) }]),
+        act([
+          {
+            type: "key",
+            id: "keys",
+            actions: names.flatMap((name) => {
+              const held = chord(name).filter(Boolean).map((key) => keyCodes[key] ?? key);
+              return [...held.map((value) => ({ type: "keyDown", value })), ...held.reverse().map((value) => ({ type: "keyUp", value }))];
+            }),
+          },
+        ]),
       problems: async () => {
         await harvestAll();
         return [...problems];
       },
       responses: () => null,
+      // A command of the session's, in this page's window: for what only WebDriver offers.
+      webdriver: async (method, path, body) => {
+        await use(handle);
+        return command(method, path, body);
+      },
       close: async () => {
         await use(handle);
         if (--open > 0) {
