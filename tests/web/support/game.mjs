@@ -161,9 +161,12 @@ export const recordedFrames = (page) => page.evaluate(() => window.trullevippTes
 
 // Waits until `count` more frames have reached the canvas: a press made
 // before is then drawn, since the frame after it takes every waiting event.
+// As long as 20 frames a second take, at least 10 s: WebKitGTK draws in
+// software, well below 60 frames a second on a busy machine.
 export async function waitFrames(page, count) {
   const start = await frameCount(page);
-  await page.waitFor((until) => window.trullevippTestFrames.length >= until, { timeout: 10000, polling: 10 }, start + count);
+  const timeout = Math.max(10000, count * 50);
+  await page.waitFor((until) => window.trullevippTestFrames.length >= until, { timeout, polling: 10 }, start + count);
 }
 
 // A box on the page, [left, top, width, height] or any part, must be
