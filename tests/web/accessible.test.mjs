@@ -139,7 +139,8 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
 test("a button pressed from the keyboard lands at the control's centre on a canvas of any size", async () => {
   // [window, canvas width]: half size, a frame's three quarters, an odd size.
   const cases = [
-    [{ width: 400, height: 300 }, 400],
+    // WebKitGTK's window is never narrower than 447 px: half height instead.
+    [{ width: 600, height: 300 }, 400],
     [{ width: 1000, height: 450 }, 600],
     [{ width: 517, height: 700 }, 517],
   ];
