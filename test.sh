@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, builds, and runs every test: the
 # Linux game as shipped, its Debian package and source release, the game on
-# Wayland, the Windows release under Wine and the web build in Chromium; then
-# the Linux suite once more under AddressSanitizer, LeakSanitizer and UBSan.
+# Wayland, the Windows release under Wine and the web build in Chromium,
+# Firefox and WebKit; then the Linux suite once more under AddressSanitizer,
+# LeakSanitizer and UBSan.
 # Every build and test is a CMake preset (CMakePresets.json). Prints at the
 # end how long each stage took.
 set -euo pipefail
@@ -124,7 +125,8 @@ stage "tests: listed again" ctest --preset dev -N
 # Lint and the release builds watch no clock either.
 background lint ./lint.sh build/dev
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
-for label in browser wine; do
+# The browser engines one by one, each timed as a stage of its own.
+for label in chromium firefox webkit wine; do
     stage "tests: $label" ctest --preset "$label"
 done
 

@@ -52,7 +52,8 @@ done
 # centre; the dark square's corners lie at 0.31, and the game's background
 # fills the rest to the edges.
 rsvg-convert --width 512 --height 512 --background-color '#c8c8c8' "$icon" --output "$out/icon-maskable-512.png"
-# Last, as it lists every other file.
+# Last: it pins the script and the WebAssembly in index.html, then lists every
+# file in the service worker.
 scripts/web-service-worker.sh "$out"
 
 # The zip for HTML5 game hosts: the folder's files at its root, made the same

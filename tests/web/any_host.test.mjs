@@ -6,8 +6,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { launch, withScripts } from "./support/browser.mjs";
-import { expectCounters, gameScripts, height, openGame, press, waitFirstFrame, width } from "./support/game.mjs";
+import { engine, launch, withScripts } from "./support/browser.mjs";
+import { assertBox, expectCounters, gameScripts, height, openGame, press, waitFirstFrame, width } from "./support/game.mjs";
 import { keptRelease, testRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
@@ -87,7 +87,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
         const rect = document.querySelector("canvas").getBoundingClientRect();
         return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
       });
-      assert.deepEqual([canvas.width, canvas.height], [600, 450], "the canvas fits the frame at 4:3");
+      assertBox([canvas.width, canvas.height], [600, 450], "the canvas fits the frame at 4:3");
       return { x: box.left + canvas.left + (x * canvas.width) / width, y: box.top + canvas.top + (y * canvas.height) / height };
     };
     const click = async (x, y, button = "left") => {
@@ -107,7 +107,15 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       const point = await at(x, y);
       await page.wheel(point.x, point.y, 400);
     };
-    const keys = () => page.keys([" ", "PageDown", "ArrowDown", "End"]);
+    // The keys go where a press put the focus: the game's frame, where they do nothing.
+    const keys = async () => {
+      assert.equal(await frame.evaluate(() => document.hasFocus()), true, "the game's frame has the focus");
+      if (!fixture.browser.framedKeys.offered) {
+        console.log(`${engine}: the keys not pressed: ${fixture.browser.framedKeys.why}`);
+        return;
+      }
+      await page.keys([" ", "PageDown", "ArrowDown", "End"]);
+    };
     // Where the engine's automation has no finger (scaled_input shows what it
     // does instead), its touch actions press as the mouse.
     const finger = fixture.browser.touch.offered ? "" : ", as the mouse: no touch in this engine's automation";
@@ -125,7 +133,7 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       // Left of the canvas: the frame's margin, 50 page pixels wide.
       [`a drag upwards over the frame's margin${finger}`, () => drag([-40, 550], [-40, 50]), [5, 1, 0]],
       ["the wheel over the game", () => wheel(100, 500), [5, 1, 0]],
-      ["the keys that scroll", keys, [5, 1, 0]],
+      [`the keys that scroll${fixture.browser.framedKeys.offered ? "" : " (the focus only: none reach a frame in this engine's automation)"}`, keys, [5, 1, 0]],
     ], async (what) => assert.deepEqual(await scrolled(), [50, 250], `after ${what} the host's page has not scrolled`));
     assert.deepEqual(await problems(), [], "the console stays quiet");
     await page.close();
@@ -170,6 +178,20 @@ for (const [where, { fileAccess = false, url = () => fixture.root.url, setup }] 
     // A browser of its own: no worker left from another test.
     const browser = await launch({ fileAccess });
     try {
+      if (!browser.fileAccess.offered) {
+        // The engine's automation cannot let a file: page read the files
+        // beside it: the page must then say that the game cannot run, and
+        // the day it can, this fails.
+        const page = await browser.newPage();
+        await page.goto(url());
+        const text = await page.waitFor(() => {
+          const status = document.getElementById("status");
+          return status.className === "failed" && status.textContent;
+        });
+        assert.match(text, /Spelet kan inte köras: det avbröts .*wasm/);
+        console.log(`${engine}: no file access: ${browser.fileAccess.why}; the page says "${text}"`);
+        return;
+      }
       const { page, problems } = await openGame(browser, url(), { beforeLoad: setup ? [setup] : [] });
       await pressAndExpect(page, [
         ["a press", () => press(page, ...target), [1, 1, 0]],

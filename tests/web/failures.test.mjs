@@ -1,10 +1,13 @@
 // When the game cannot run, the page says so in words, in place of the game.
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { test } from "node:test";
+import { launch } from "./support/browser.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
-const served = servedPage();
+const served = servedPage({ browser: false });
 
 // [what goes wrong, set-up of the page, what the page must say]
 const cases = [
@@ -12,7 +15,8 @@ const cases = [
   ["the script missing", { missing: "trullevipp.js" }, /trullevipp\.js kunde inte hämtas/],
   ["the WebAssembly missing", { missing: "trullevipp.wasm" }, /Spelet kan inte köras: det avbröts/],
   // The font travels inside the WebAssembly; with its bytes zeroed there the
-  // game finds the file but no font in it, and says why as it starts.
+  // game finds the file but no font in it, and says why as it starts. The
+  // page pins the file it is served with, as a release built so would.
   ["a font of zeros", { fontZeroed: "trullevipp.wasm" }, /Spelet kan inte köras: no font: cannot open \/fonts\//],
 ];
 
@@ -38,9 +42,19 @@ for (const [what, setup, message] of cases) {
       if (name === setup.fontZeroed) {
         return { body: withFontZeroed(name, body) };
       }
+      if (name === "index.html" && setup.fontZeroed) {
+        const wasm = withFontZeroed(setup.fontZeroed, readFileSync(join(served.root, setup.fontZeroed)));
+        const pin = createHash("sha256").update(wasm).digest("hex");
+        const page = body.toString().replace(/(href="trullevipp\.wasm[^"]*"[^>]* data-sha256=")[^"]*"/, `$1${pin}"`);
+        assert.ok(page.includes(pin), "the page pins the WebAssembly");
+        return { body: Buffer.from(page) };
+      }
       return undefined;
     };
-    const page = await served.browser.newPage();
+    // A browser of its own: WebKit serves a file that an earlier page
+    // preloaded, even one the host said not to store, from its memory.
+    const browser = await launch();
+    const page = await browser.newPage();
     try {
       await page.goto(served.server.url, setup.beforeLoad ? [setup.beforeLoad] : []);
       const text = await page.waitFor(() => {
@@ -51,6 +65,7 @@ for (const [what, setup, message] of cases) {
       await page.close();
     } finally {
       served.server.answer = () => undefined;
+      await browser.close();
     }
   });
 }

@@ -51,9 +51,7 @@ for (const display of displays) {
       beforeLoad: display.beforeLoad,
     });
     // 200 points buy the first automatic income: +1 every 60th frame.
-    for (let i = 0; i < 200; ++i) {
-      await press(page, 400, 300);
-    }
+    await press(page, 400, 300, "left", 200);
     await press(page, 720, 125);
     await waitFrames(page, 2);
     const bought = await frameCount(page);

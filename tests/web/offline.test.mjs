@@ -3,9 +3,11 @@
 // load ever mixes the files of two releases. Each test has its own host and
 // its own browser profile, so no worker is left from another.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, test } from "node:test";
 import { launch } from "./support/browser.mjs";
-import { expectCounters, openGame, press, waitFirstFrame, waitFrames } from "./support/game.mjs";
+import { expectCounters, gameScripts, openGame, press, waitFirstFrame, waitFrames } from "./support/game.mjs";
 import { copyRelease, keptRelease, publishChangedRelease, releaseFiles, releaseRun, watchRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
@@ -97,3 +99,93 @@ test("a release published in the same place runs from the second load on, never 
   }
 });
 
+// A release published while a page loads, the host holding one of the game's
+// files back until the new release is in place: the page must not run that
+// file with the others of the old release.
+for (const file of ["trullevipp.wasm", "trullevipp.js"]) {
+  test(`a release published while the page waits for ${file} reaches it whole, never mixed with the old`, async () => {
+    const { root, server, browser } = await hostAndBrowser();
+    const held = server.hold(file);
+    const page = await browser.newPage();
+    const opening = page.goto(server.url, gameScripts({ beforeLoad: [[watchRelease, ["two"]]] }));
+    const letGo = await held;
+    publishChangedRelease(root, "two");
+    letGo();
+    await opening;
+    await waitFirstFrame(page);
+    assert.deepEqual(await releaseRun(page), { page: "two", script: "two", wasm: "two" }, "the release the page runs");
+    await press(page, ...target);
+    await expectCounters(page, [1, 1, 0]);
+    await page.close();
+  });
+}
+
+// Waits for the worker that an update of the page's registration finds, and
+// says what became of it: "redundant" when its install failed. One that the
+// page's own update is installing is waited for first.
+async function updateWorker(page) {
+  return page.evaluate(async () => {
+    const outcome = async (worker) => {
+      while (!["installed", "activating", "activated", "redundant"].includes(worker.state)) {
+        await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
+      }
+      return worker.state === "redundant" ? "redundant" : "installed";
+    };
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (registration.installing) {
+      await outcome(registration.installing);
+    }
+    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
+    await registration.update();
+    const worker = await Promise.race([found, new Promise((resolve) => setTimeout(() => resolve(null), 10000))]);
+    return worker ? outcome(worker) : "no new worker";
+  });
+}
+
+test("a worker handed a file that is not its release's does not install, and the page plays on", async () => {
+  const { root, server, browser } = await hostAndBrowser();
+  const { page, problems } = await openGame(browser, server.url, { beforeLoad: [[watchRelease, ["two"]]] });
+  const { cache: oldCache } = await keptRelease(page);
+  const oldWasm = readFileSync(join(root, "trullevipp.wasm"));
+  publishChangedRelease(root, "two");
+
+  // A stale cache on the way, or a host halfway through publishing: the new
+  // release's worker is handed the old WebAssembly, however it asks.
+  server.answer = (name) => (name === "trullevipp.wasm" ? { body: oldWasm } : undefined);
+  assert.equal(await updateWorker(page), "redundant", "what became of the new release's worker");
+  assert.deepEqual(
+    await page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith("trullevipp "))),
+    [oldCache],
+    "the releases kept",
+  );
+  await press(page, ...target);
+  await expectCounters(page, [1, 1, 0]);
+  // And the next load runs the release kept, whole.
+  await page.reload();
+  await waitFirstFrame(page);
+  assert.deepEqual(await releaseRun(page), { page: undefined, script: undefined, wasm: undefined }, "the release run after");
+  await press(page, ...target);
+  await expectCounters(page, [1, 1, 0]);
+
+  // Once the host has every file of the new release, its worker installs and
+  // keeps it in place of the old; asked again while none is on its way.
+  server.answer = () => undefined;
+  const kept = await page.waitFor(
+    async (older) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const names = (await caches.keys()).filter((name) => name.startsWith("trullevipp "));
+      if (registration.active?.state === "activated" && names.length === 1 && names[0] !== older) {
+        return names[0];
+      }
+      if (!registration.installing && !registration.waiting) {
+        registration.update().catch(() => {});
+      }
+      return false;
+    },
+    { timeout: 30000, polling: 1000 },
+    oldCache,
+  );
+  assert.notEqual(kept, oldCache);
+  assert.deepEqual(await problems(), [], "the console stays quiet");
+  await page.close();
+});

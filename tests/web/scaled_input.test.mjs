@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { engine, launch } from "./support/browser.mjs";
-import { expectCounters, openGame, pagePoint, press } from "./support/game.mjs";
+import { assertBox, expectCounters, openGame, pagePoint, press } from "./support/game.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
 const served = servedPage();
@@ -13,7 +13,7 @@ test("the canvas fits the window, keeps 4:3 and nothing scrolls", async () => {
   // [window, canvas size the player sees]
   const cases = [
     [{ width: 1280, height: 800 }, [800, 600]],
-    [{ width: 400, height: 300 }, [400, 300]],
+    [{ width: 480, height: 360 }, [480, 360]],
     [{ width: 640, height: 900 }, [640, 480]],
     [{ width: 1000, height: 450 }, [600, 450]],
   ];
@@ -30,7 +30,7 @@ test("the canvas fits the window, keeps 4:3 and nothing scrolls", async () => {
       };
     });
     const centred = [(viewport.width - width) / 2, (viewport.height - height) / 2];
-    assert.deepEqual(seen.rect, [...centred, width, height], `canvas in ${viewport.width}x${viewport.height}`);
+    assertBox(seen.rect, [...centred, width, height], `canvas in ${viewport.width}x${viewport.height}`);
     assert.equal(seen.scrolls, false);
     assert.equal(seen.title, "Trullevipp");
     assert.equal(seen.lang, "sv");
@@ -58,8 +58,9 @@ for (const scale of [1, 2, 3]) {
   test(`on a canvas at half size on a ${scale}x screen every kind of press lands where it is drawn`, async () => {
     const browser = await launch({ scale });
     try {
+      // No narrower: WebKit's MiniBrowser keeps its window 447 pixels wide.
       const { page, problems } = await openGame(browser, served.server.url, {
-        viewport: { width: 400, height: 300 },
+        viewport: { width: 600, height: 300 },
         beforeLoad: [watchInput],
       });
       assert.equal(await page.evaluate(() => devicePixelRatio), scale, "the screen's scale");

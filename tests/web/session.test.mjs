@@ -11,11 +11,7 @@ const firstUpgrade = [720, 45]; // kost 50, +1 per klick
 
 const served = servedPage();
 
-async function pressTimes(page, [x, y], times) {
-  for (let i = 0; i < times; ++i) {
-    await press(page, x, y);
-  }
-}
+const pressTimes = (page, [x, y], times) => press(page, x, y, "left", times);
 
 test("a scripted session shows the counters the rules give, in the desktop's pixels", async () => {
   const { page, problems } = await openGame(served.browser, served.server.url);

@@ -5,10 +5,13 @@
 // is downloaded; each launch has a fresh profile, removed at close.
 //
 //   engine                     "chromium", "firefox" or "webkit": $TRULLEVIPP_BROWSER, else chromium
+//   layoutUnit                 the engine's unit of layout in CSS pixels, which a length may round to
 //   launch({ scale, chromiumFlags, fileAccess }) -> browser: device pixels to a CSS pixel,
 //     Chromium's own flags, whether a file: page may read the files beside it
 //     browser.newPage({ width, height }) -> page, the viewport's size in CSS pixels
 //     browser.touch            { offered, why }: whether the engine's automation presses like a finger
+//     browser.fileAccess       { offered, why }: whether `fileAccess` could be had
+//     browser.framedKeys       { offered, why }: whether keys reach a frame that has the focus
 //     browser.pid              the browser's process, its helpers below it
 //     browser.close()
 //   page.goto(url, scripts), page.reload(), page.close()
@@ -19,7 +22,7 @@
 //     before a page's own, so every engine gets them the same way).
 //   page.evaluate(fn, ...args) -> its value, awaited; page.waitFor(fn, options, ...args) -> the first truthy value
 //   page.frame(urlPrefix)      a frame of the page: evaluate and waitFor there
-//   page.click(x, y, button), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
+//   page.click(x, y, button, times), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
 //   page.wheel(x, y, deltaY), page.keys(names) (KeyboardEvent.key names): at CSS pixels of the viewport
 //   page.problems()            console errors and warnings, uncaught errors and rejections, failed loads:
 //                              the page's own record, and what the engine's automation reports besides
@@ -38,6 +41,11 @@ export const engine = process.env.TRULLEVIPP_BROWSER || "chromium";
 if (!["chromium", "firefox", "webkit"].includes(engine)) {
   throw new Error(`TRULLEVIPP_BROWSER is "${engine}": chromium, firefox or webkit`);
 }
+
+// Chromium and WebKit lay out in 1/64 of a CSS pixel, Firefox in 1/60: a
+// fraction of the viewport comes out a unit short there (calc(100vh * 4 / 3)
+// of a 300 px viewport is 399.9833 px, 23999/60).
+export const layoutUnit = engine === "firefox" ? 1 / 60 : 1 / 64;
 
 // Runs first in every page: what goes wrong there is kept in the page, since
 // classic WebDriver cannot read the console.
@@ -128,6 +136,8 @@ async function launchPuppeteer({ scale, chromiumFlags, fileAccess }) {
         });
   return {
     touch: { offered: true, why: "" },
+    fileAccess: { offered: true, why: "" },
+    framedKeys: { offered: true, why: "" },
     pid: browser.process().pid,
     newPage: async (viewport = { width: 1000, height: 700 }) => puppeteerPage(await browser.newPage(), viewport, scale),
     close: async () => {
@@ -181,7 +191,11 @@ async function puppeteerPage(page, { width, height }, scale) {
       frames.add(frame);
       return inFrame(frame);
     },
-    click: (x, y, button = "left") => page.mouse.click(x, y, { button }),
+    click: async (x, y, button = "left", times = 1) => {
+      for (let i = 0; i < times; ++i) {
+        await page.mouse.click(x, y, { button });
+      }
+    },
     tap: (x, y) => page.touchscreen.tap(x, y),
     drag: async ([x0, y0], [x1, y1]) => {
       await page.touchscreen.touchStart(x0, y0);
@@ -196,7 +210,7 @@ async function puppeteerPage(page, { width, height }, scale) {
     },
     keys: async (names) => {
       for (const name of names) {
-        await page.keyboard.press(name === " " ? "Space" : name);
+        await page.keyboard.press(name);
       }
     },
     problems: async () => {
@@ -312,10 +326,9 @@ async function launchWebKit({ scale, fileAccess }) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
     }
-    const args = ["--automation", ...(fileAccess ? ["--allow-file-access-from-file-urls=true"] : [])];
     const browserOptions = {
       binary: process.env.TRULLEVIPP_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
-      args,
+      args: ["--automation"],
     };
     ({ sessionId: session } = await send("POST", "/session", {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": browserOptions } },
@@ -368,18 +381,22 @@ async function launchWebKit({ scale, fileAccess }) {
       handle = unused;
       unused = undefined;
     } else {
-      ({ handle } = await command("POST", "/window/new", { type: "tab" }));
+      // A window of its own: a tab behind another is hidden, its animation frames paused.
+      ({ handle } = await command("POST", "/window/new", { type: "window" }));
     }
     ++open;
     await use(handle);
     // The window's rectangle is its outside: the viewport is what is left
     // of it once the browser's own bars are there.
     let size = { width, height };
-    for (let tries = 0; tries < 3; ++tries) {
+    for (let tries = 0; ; ++tries) {
       await command("POST", "/window/rect", size);
       const inner = await run(() => [innerWidth, innerHeight], []);
       if (inner[0] === width && inner[1] === height) {
         break;
+      }
+      if (tries === 3) {
+        throw new Error(`MiniBrowser's window gives a viewport of ${inner.join(" x ")}, not ${width} x ${height}`);
       }
       size = { width: size.width + width - inner[0], height: size.height + height - inner[1] };
     }
@@ -393,11 +410,16 @@ async function launchWebKit({ scale, fileAccess }) {
         problems.push(...(await frame.evaluate(harvest).catch(() => [])));
       }
     };
+    // Each action ends in the state it began (buttons and keys up), so no
+    // release follows it: WebKit's releases a wheel by scrolling it back, a
+    // wheel event of the opposite delta at (0, 0), and a wheel used again
+    // scrolls by the difference from its last delta, so each turn of the
+    // wheel is a new one.
     const act = async (actions) => {
       await use(handle);
       await command("POST", "/actions", { actions });
-      await command("DELETE", "/actions");
     };
+    let wheels = 0;
     const pointer = (type, moves) => [{ type: "pointer", id: type, parameters: { pointerType: type }, actions: moves }];
     const at = (x, y) => ({ type: "pointerMove", x: Math.floor(x), y: Math.floor(y), origin: "viewport", duration: 0 });
     return {
@@ -428,8 +450,17 @@ async function launchWebKit({ scale, fileAccess }) {
         frames.push(frame);
         return frame;
       },
-      click: (x, y, button = "left") =>
-        act(pointer("mouse", [at(x, y), { type: "pointerDown", button: buttons[button] }, { type: "pointerUp", button: buttons[button] }])),
+      // The presses in one go: a round trip to the driver each would cost more than the press.
+      click: (x, y, button = "left", times = 1) =>
+        act(
+          pointer("mouse", [
+            at(x, y),
+            ...Array.from({ length: times }, () => [
+              { type: "pointerDown", button: buttons[button] },
+              { type: "pointerUp", button: buttons[button] },
+            ]).flat(),
+          ]),
+        ),
       tap: (x, y) => act(pointer("touch", [at(x, y), { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }])),
       drag: ([x0, y0], [x1, y1]) =>
         act(
@@ -441,7 +472,7 @@ async function launchWebKit({ scale, fileAccess }) {
           ]),
         ),
       wheel: (x, y, deltaY) =>
-        act([{ type: "wheel", id: "wheel", actions: [{ type: "scroll", x: Math.floor(x), y: Math.floor(y), deltaX: 0, deltaY, origin: "viewport" }] }]),
+        act([{ type: "wheel", id: `wheel ${++wheels}`, actions: [{ type: "scroll", x: Math.floor(x), y: Math.floor(y), deltaX: 0, deltaY, origin: "viewport" }] }]),
       keys: (names) =>
         act([{ type: "key", id: "keys", actions: names.flatMap((name) => [{ type: "keyDown", value: keyCodes[name] ?? name }, { type: "keyUp", value: keyCodes[name] ?? name }]) }]),
       problems: async () => {
@@ -469,6 +500,20 @@ async function launchWebKit({ scale, fileAccess }) {
     touch: {
       offered: false,
       why: "WebKitGTK's WebDriver performs a pointer action of type touch as a mouse's: no touch events, pointerType mouse",
+    },
+    // MiniBrowser's settings (--allow-file-access-from-file-urls=true among
+    // them) reach only the windows it opens itself, not those WebDriver asks
+    // for, and WebDriver has no capability for them.
+    // Seen here: with the game's frame focused (its document has the focus,
+    // the host's active element is the frame), a key action, in the frame's
+    // browsing context or the host's, scrolls the host and moves the focus there.
+    framedKeys: {
+      offered: false,
+      why: "WebKitGTK's WebDriver sends a key action to the top page, which scrolls and takes the focus from the focused frame",
+    },
+    fileAccess: {
+      offered: !fileAccess,
+      why: "MiniBrowser's --allow-file-access-from-file-urls reaches only its own windows, not WebDriver's",
     },
     pid: driver.pid,
     newPage,

@@ -1,9 +1,11 @@
 // The game's page as a test sees it: opened with its frames recorded, pressed
 // at game pixels wherever the canvas is drawn, and read back pixel for pixel.
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { layoutUnit } from "./browser.mjs";
 
 export const width = 800;
 export const height = 600;
@@ -142,18 +144,36 @@ export async function openGame(
   return { page, problems: () => page.problems(), frame };
 }
 
-// After a load: until the game has shown a frame.
-export const waitFirstFrame = (page) =>
-  page.waitFor(() => window.trullevippTestFrames?.length > 0, { timeout: 20000, polling: 10 });
+// After a load: until the game has shown a frame; else what the page says.
+export async function waitFirstFrame(page) {
+  try {
+    await page.waitFor(() => window.trullevippTestFrames?.length > 0, { timeout: 20000, polling: 10 });
+  } catch (error) {
+    const seen = await page
+      .evaluate(() => ({ url: location.href.split("#")[0], status: document.getElementById("status")?.textContent, problems: window.trullevippTestProblems }))
+      .catch((reason) => reason.message);
+    throw new Error(`no frame of the game: ${error.message}; the page: ${JSON.stringify(seen)}`);
+  }
+}
 
 export const frameCount = (page) => page.evaluate(() => window.trullevippTestFrames.length);
 export const recordedFrames = (page) => page.evaluate(() => window.trullevippTestFrames);
 
 // Waits until `count` more frames have reached the canvas: a press made
 // before is then drawn, since the frame after it takes every waiting event.
+// As long as 20 frames a second take, at least 10 s: WebKitGTK draws in
+// software, well below 60 frames a second on a busy machine.
 export async function waitFrames(page, count) {
   const start = await frameCount(page);
-  await page.waitFor((until) => window.trullevippTestFrames.length >= until, { timeout: 10000, polling: 10 }, start + count);
+  const timeout = Math.max(10000, count * 50);
+  await page.waitFor((until) => window.trullevippTestFrames.length >= until, { timeout, polling: 10 }, start + count);
+}
+
+// A box on the page, [left, top, width, height] or any part, must be
+// `expected` to the engine's unit of layout.
+export function assertBox(actual, expected, what) {
+  const close = actual.length === expected.length && actual.every((value, i) => Math.abs(value - expected[i]) <= layoutUnit);
+  assert.ok(close, `${what}: [${actual.join(", ")}], expected [${expected.join(", ")}] to ${layoutUnit.toFixed(4)} px`);
 }
 
 // Where game pixel (x, y) is drawn on the page, whatever the canvas's scale.
@@ -165,9 +185,10 @@ export async function pagePoint(page, x, y) {
   return { x: box.left + (x * box.width) / width, y: box.top + (y * box.height) / height };
 }
 
-export async function press(page, x, y, button = "left") {
+// `times` presses of `button` at game pixel (x, y).
+export async function press(page, x, y, button = "left", times = 1) {
   const at = await pagePoint(page, x, y);
-  await page.click(at.x, at.y, button);
+  await page.click(at.x, at.y, button, times);
 }
 
 // The canvas as the player sees it, RGB, row by row.

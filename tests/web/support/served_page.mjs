@@ -7,12 +7,13 @@ import { launch } from "./browser.mjs";
 import { testRelease } from "./release.mjs";
 import { serve } from "./server.mjs";
 
-export function servedPage(launchOptions = {}) {
+// `browser: false`: the host alone, for tests that start browsers of their own.
+export function servedPage({ browser = true, ...launchOptions } = {}) {
   const fixture = { browser: undefined, server: undefined, root: undefined };
   before(async () => {
     fixture.root = testRelease();
     fixture.server = await serve(fixture.root);
-    fixture.browser = await launch(launchOptions);
+    fixture.browser = browser ? await launch(launchOptions) : undefined;
   });
   after(async () => {
     await fixture.browser?.close();
