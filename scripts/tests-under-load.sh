@@ -57,6 +57,9 @@ for label in wine browser; do
         echo "tests-under-load: no $label tests in build/dev: build the ports and configure it with them (docs/testing.md)" >&2
     fi
 done
+if [[ " ${dev_labels[*]} " == *" browser"* ]]; then
+    logged npm.log bash -c 'cd tests/web && npm ci --no-audit --no-fund'
+fi
 if ((${#dev_labels[@]} + ${#sanitize_labels[@]} == 0)); then
     echo "tests-under-load: no test to run" >&2
     exit 2

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_launch.hpp"
 #include "game_on_screen.hpp"
 #include "harness/frame_damage.hpp"
 #include "harness/mouse.hpp"
@@ -30,7 +31,13 @@ struct Credit {
 };
 
 TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
-    GameOnScreen screen;
+    // Wine puts the window's pixels on the X server through a shared image
+    // without waiting for the server to read them, and the game's next frame
+    // is drawn into that image: read late, a frame would show what only the
+    // next one should. Without shared memory each frame comes whole in its
+    // requests, and a look shows exactly the frames the server reported.
+    // (Xlib then says on the game's output that MIT-SHM is missing.)
+    GameOnScreen screen({}, default_launch(), /*shared_memory=*/!windows_game());
     Mouse mouse(screen.display(), screen.window());
     for (int i = 0; i < 200; ++i) {
         mouse.click(400, 300);

@@ -61,6 +61,7 @@ std::optional<XRectangle> top_row_of(Display& display, pid_t pid) {
 
 TEST(FramePace, NoSecondHoldsMoreThanSixtyOneFramesTheFirstIncluded) {
     const GameLaunch launch = default_launch();
+    // As for the automatic income: under Wine, no shared images.
     const Xvfb xvfb(/*shared_memory=*/!launch.wine());
     const DisplayPtr display = open_display(xvfb.display());
     // The whole screen's drawing, watched from before the game starts.

@@ -11,8 +11,8 @@ using namespace std::chrono_literals;
 
 } // namespace
 
-GameOnScreen::GameOnScreen(const GameProcess::Variables& environment, GameLaunch launch)
-    : xvfb_(/*shared_memory=*/!launch.wine()),
+GameOnScreen::GameOnScreen(const GameProcess::Variables& environment, GameLaunch launch, bool shared_memory)
+    : xvfb_(shared_memory),
       launch_(std::move(launch)),
       game_(
           [&] {

@@ -15,8 +15,10 @@
 // now on reaches it.
 class GameOnScreen {
 public:
-    // Throws when the window or its first frame does not show up.
-    explicit GameOnScreen(const GameProcess::Variables& environment = {}, GameLaunch launch = default_launch());
+    // Throws when the window or its first frame does not show up. Without
+    // `shared_memory`, the X server offers no MIT-SHM (see xvfb_).
+    explicit GameOnScreen(const GameProcess::Variables& environment = {}, GameLaunch launch = default_launch(),
+                          bool shared_memory = true);
     GameOnScreen(const GameOnScreen&) = delete;
     GameOnScreen& operator=(const GameOnScreen&) = delete;
 
@@ -35,11 +37,6 @@ public:
                                  std::chrono::milliseconds timeout = std::chrono::seconds{30});
 
 private:
-    // Wine puts the window's pixels on the X server through a shared image
-    // without waiting for the server to read them, and the game's next frame
-    // is drawn into that image: read late, a frame would show what only the
-    // next one should. Without shared memory each frame comes whole in its
-    // request, and a look shows exactly the frames the server reported.
     Xvfb xvfb_;
     GameLaunch launch_;
     TtfLibrary ttf_; // for composing expected frames
