@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test that watches frames or time again and again while a load
 # keeps every core busy, and prints how often each passed and failed: the
-# dev build's labels e2e, wayland, wine and browser (and any other browser
-# label), and the sanitized build's real windows (e2e, wayland). The wine and
-# browser labels are there once the dev build knows the ports' releases
+# dev build's labels e2e, wayland, wine and the browser engines' (chromium,
+# firefox, webkit), and the sanitized build's real windows (e2e, wayland). The
+# wine and browser labels are there once the dev build knows the ports' releases
 # (docs/testing.md); they test whatever dist/ holds. Not part of ./test.sh.
 # Usage: scripts/tests-under-load.sh [RUNS [LABEL...]]
 #   RUNS: how many times each test runs (default 10)
@@ -50,14 +50,14 @@ watching_labels() {
         fi
     done
 }
-mapfile -t dev_labels < <(watching_labels build/dev '^(e2e|wayland|wine|browser.*)$')
+mapfile -t dev_labels < <(watching_labels build/dev '^(e2e|wayland|wine|chromium|firefox|webkit)$')
 mapfile -t sanitize_labels < <(watching_labels build/sanitize '^(e2e|wayland)$')
-for label in wine browser; do
+for label in wine chromium firefox webkit; do
     if ! [[ " ${dev_labels[*]} " == *" $label "* ]] && { ((${#wanted[@]} == 0)) || [[ " ${wanted[*]} " == *" $label "* ]]; }; then
         echo "tests-under-load: no $label tests in build/dev: build the ports and configure it with them (docs/testing.md)" >&2
     fi
 done
-if [[ " ${dev_labels[*]} " == *" browser"* ]]; then
+if [[ " ${dev_labels[*]} " =~ \ (chromium|firefox|webkit)\  ]]; then
     logged npm.log bash -c 'cd tests/web && npm ci --no-audit --no-fund'
 fi
 if ((${#dev_labels[@]} + ${#sanitize_labels[@]} == 0)); then
