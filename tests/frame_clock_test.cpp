@@ -93,7 +93,7 @@ Shown play(const Scenario& run) {
 
     Clock::time_point now{1h}; // anywhere on the steady clock
     const Clock::time_point begun = now;
-    const Clock::time_point stall_at = begun + 30s;
+    const Clock::time_point stall_at = begun + std::chrono::seconds{30};
     Shown shown;
     FrameClock clock([&] { return now; },
                      [&](Clock::time_point until) {
@@ -103,7 +103,7 @@ Shown play(const Scenario& run) {
                          }
                      });
     bool stalled = false;
-    while (now < begun + 60s) {
+    while (now < begun + std::chrono::seconds{60}) {
         microseconds length{percent(random) == 0 ? slow_us(random) : ordinary_us(random)};
         const bool stall_now = !stalled && now >= stall_at;
         if (shown.frames.empty()) {
@@ -132,7 +132,7 @@ double pace(const std::vector<Clock::time_point>& frames, Clock::time_point from
 // Frames allowed to start within the second from the first after `from`.
 std::size_t starts_in_the_second_after(const std::vector<Clock::time_point>& starts, Clock::time_point from) {
     const auto first = std::upper_bound(starts.begin(), starts.end(), from);
-    return static_cast<std::size_t>(std::upper_bound(first, starts.end(), *first + 1s) - first);
+    return static_cast<std::size_t>(std::upper_bound(first, starts.end(), *first + std::chrono::seconds{1}) - first);
 }
 
 // Start-up, frames of every length and a stall: 60 frames a second on
@@ -145,7 +145,7 @@ TEST(FrameClock, SixtyFramesASecondOnAverageAndNeverMoreThanSixtyOneInASecond) {
         {"a quick start, a stall just over a frame", 2ms, 25ms},
         {"a start-up just over a frame, a stall of 300 ms", 25ms, 300ms},
         {"a start-up of 30 ms, a stall of 33 ms", 30ms, 33ms},
-        {"a start-up of 400 ms, a stall of 2 s", 400ms, 2s},
+        {"a start-up of 400 ms, a stall of 2 s", 400ms, std::chrono::seconds{2}},
     };
     for (const Scenario& run : runs) {
         SCOPED_TRACE(run.what);

@@ -34,7 +34,7 @@ Crowded most_within_a_second(const std::vector<Probe>& probes, const std::vector
     std::size_t last = 0;
     for (std::size_t first = 0; first < probes.size(); ++first) {
         last = std::max(last, first);
-        while (last + 1 < probes.size() && probes[last + 1].answered - probes[first].sent <= 1s) {
+        while (last + 1 < probes.size() && probes[last + 1].answered - probes[first].sent <= std::chrono::seconds{1}) {
             ++last;
         }
         const auto from = std::lower_bound(frames.begin(), frames.end(), probes[first].request);
@@ -79,7 +79,8 @@ TEST(FramePace, NoSecondHoldsMoreThanSixtyOneFramesTheFirstIncluded) {
     constexpr std::size_t wanted = 180;
     std::optional<XRectangle> top_row;
     std::vector<unsigned long> frames;
-    const auto deadline = std::chrono::steady_clock::now() + (launch.wine() ? 120s : 60s);
+    const auto deadline =
+        std::chrono::steady_clock::now() + (launch.wine() ? std::chrono::seconds{120} : std::chrono::seconds{60});
     while (frames.size() < wanted) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
             << "only " << frames.size() << " frames came; the game printed: " << game.output();
