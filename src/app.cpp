@@ -1,7 +1,11 @@
 #include "app.hpp"
 
+#include <utility>
+
+#include "changed_area.hpp"
 #include "drawing.hpp"
 #include "font_lookup.hpp"
+#include "platform/present.hpp"
 #include "status_panel.hpp"
 
 namespace {
@@ -60,14 +64,18 @@ void App::run_frame() {
     game.run_automatic_income();
     // Asked anew each frame: SDL replaces the surface if the window changes.
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());
-    if (screen != nullptr) {
-        fill(*screen, background_color);
+    if (screen == nullptr) {
+        handle_events();
+        return;
     }
+    std::swap(drawn, drawn_before);
+    drawn.clear();
+    Canvas canvas{*screen, drawn};
+    fill(canvas, background_color);
     handle_events();
-    if (screen != nullptr) {
-        draw(*screen);
-        SDL_UpdateWindowSurface(window.get());
-    }
+    draw(canvas);
+    changed = changed_area(drawn_before, drawn, Rect{0, 0, screen->w, screen->h});
+    present(*window, changed);
 }
 
 void App::handle_events() {
@@ -87,10 +95,10 @@ void App::handle_events() {
     }
 }
 
-void App::draw(SDL_Surface& screen) const {
-    click.draw(screen);
+void App::draw(Canvas& canvas) const {
+    click.draw(canvas);
     for (const Upgrade& upgrade : upgrades) {
-        upgrade.draw(screen, *upgrade_font);
+        upgrade.draw(canvas, *upgrade_font);
     }
-    draw_status_panel(screen, *font, game);
+    draw_status_panel(canvas, *font, game);
 }

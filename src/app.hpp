@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "controls/catalogue.hpp"
 #include "controls/click.hpp"
+#include "drawing.hpp"
 #include "game.hpp"
 #include "sdl_handles.hpp"
 #include "toolkit.hpp"
@@ -32,8 +35,14 @@ public:
     const Click click{control_color};
     const std::array<Upgrade, 7> upgrades = make_catalogue();
     Game game;
+    // What the last frame changed from the one before, as it was presented.
+    std::optional<Rect> changed;
 
 private:
     void handle_events();
-    void draw(SDL_Surface& screen) const;
+    void draw(Canvas& canvas) const;
+
+    // What this frame drew and what the one before drew, to tell what changed.
+    std::vector<Drawn> drawn;
+    std::vector<Drawn> drawn_before;
 };

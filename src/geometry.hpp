@@ -13,6 +13,8 @@ struct Rect {
     [[nodiscard]] constexpr bool contains(int px, int py) const {
         return x <= px && px < x + w && y <= py && py < y + h;
     }
+
+    bool operator==(const Rect&) const = default;
 };
 
 // Moves a rectangle so that its centre lies on (cx, cy); odd sizes round the
@@ -23,6 +25,8 @@ struct Color {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
+
+    bool operator==(const Color&) const = default;
 };
 
 inline constexpr Color background_color{200, 200, 200};

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app.hpp"
 #include "sdl_test_support.hpp"
@@ -118,6 +120,64 @@ TEST_F(Frame, AutomaticIncomeArrivesInTheSixtiethFrame) {
     app.run_frame(); // frame 60
     EXPECT_EQ(app.game.points, 1U);
     expect_screen_shows("1", "1", "1");
+}
+
+// The page hands the screen only what a frame says it changed: every pixel
+// that changed must lie inside it, and a frame that changed nothing says so.
+TEST_F(Frame, WhatAFrameSaysItChangedHoldsEveryPixelThatDid) {
+    const auto pixels = [this] {
+        const SDL_Surface& surface = screen();
+        std::vector<Uint32> copy(static_cast<std::size_t>(surface.w * surface.h));
+        for (int y = 0; y < surface.h; ++y) {
+            std::memcpy(&copy[static_cast<std::size_t>(y * surface.w)],
+                        static_cast<const Uint8*>(surface.pixels) + y * surface.pitch,
+                        static_cast<std::size_t>(surface.w) * sizeof(Uint32));
+        }
+        return copy;
+    };
+    app.run_frame();
+    ASSERT_TRUE(app.changed);
+    EXPECT_EQ(*app.changed, (Rect{0, 0, window_width, window_height})) << "the first frame is new everywhere";
+
+    struct Step {
+        int presses;      // on the target
+        bool buy;         // +1 per klick for 50, after the presses
+        const char* what; // what the status panel shows then
+    };
+    const Step steps[] = {
+        {0, false, "nothing pressed"},
+        {9, false, "poäng: 9"},
+        {1, false, "poäng: 10, one digit wider"},
+        {0, false, "idle again"},
+        {40, true, "poäng: 0 after a purchase, three digits narrower, per klick: 2"},
+        {1, false, "poäng: 2"},
+    };
+    for (const Step& step : steps) {
+        const std::vector<Uint32> before = pixels();
+        press_times(step.presses, 400, 300);
+        if (step.buy) {
+            push_press(720, 40);
+        }
+        app.run_frame();
+        const std::vector<Uint32> after = pixels();
+        int outside = 0;
+        bool any = false;
+        for (int y = 0; y < window_height; ++y) {
+            for (int x = 0; x < window_width; ++x) {
+                const auto at = static_cast<std::size_t>(y * window_width + x);
+                if (before[at] != after[at]) {
+                    any = true;
+                    outside += app.changed && app.changed->contains(x, y) ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << step.what << ": changed pixels outside what the frame said it changed";
+        EXPECT_EQ(app.changed.has_value(), any) << step.what;
+        if (app.changed) {
+            // Only the status panel's lines change; the controls stay.
+            EXPECT_LE(app.changed->y + app.changed->h, 140) << step.what;
+        }
+    }
 }
 
 } // namespace

@@ -9,4 +9,4 @@ constexpr int side = 64;
 Click::Click(Color fill_color)
     : color(fill_color), rect(centered_on(Rect{0, 0, side, side}, window_width / 2, window_height / 2)) {}
 
-void Click::draw(SDL_Surface& screen) const { fill(screen, rect, color); }
+void Click::draw(Canvas& canvas) const { fill(canvas, rect, color); }

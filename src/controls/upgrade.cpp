@@ -10,10 +10,10 @@ std::array<std::string, 3> Upgrade::lines() const {
             with_number("+", add_auto_click, " auto klick")};
 }
 
-void Upgrade::draw(SDL_Surface& screen, TTF_Font& upgrade_font) const {
-    fill(screen, rect, control_color);
+void Upgrade::draw(Canvas& canvas, TTF_Font& upgrade_font) const {
+    fill(canvas, rect, control_color);
     const auto text = lines();
-    draw_text_line(screen, upgrade_font, text[0], rect.x, rect.y);
-    draw_text_line(screen, upgrade_font, text[1], rect.x, rect.y + 20);
-    draw_text_line(screen, upgrade_font, text[2], rect.x, rect.y + 40);
+    draw_text_line(canvas, upgrade_font, text[0], rect.x, rect.y);
+    draw_text_line(canvas, upgrade_font, text[1], rect.x, rect.y + 20);
+    draw_text_line(canvas, upgrade_font, text[2], rect.x, rect.y + 40);
 }

@@ -7,6 +7,8 @@
 #include "geometry.hpp"
 #include "sdl_forward.hpp"
 
+struct Canvas;
+
 // One box of the upgrade panel: its price and what it gives. A purchase never
 // changes it; the same button can be bought again at the same price.
 class Upgrade {
@@ -20,7 +22,7 @@ public:
     // here and told to the web page.
     [[nodiscard]] std::array<std::string, 3> lines() const;
 
-    void draw(SDL_Surface& screen, TTF_Font& upgrade_font) const;
+    void draw(Canvas& canvas, TTF_Font& upgrade_font) const;
 
     const Rect rect;
     const Counter cost;

@@ -1,0 +1,7 @@
+// The desktop hands every frame over whole: the window system then sees each
+// frame as it is drawn, and so do the compositors and tools that count them.
+#include "platform/present.hpp"
+
+#include <SDL.h>
+
+void present(SDL_Window& window, const std::optional<Rect>& /*changed*/) { SDL_UpdateWindowSurface(&window); }
