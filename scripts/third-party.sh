@@ -162,10 +162,12 @@ recipe() {
 if [[ $target == web ]]; then
     recipe() {
         local config="$repo/scripts/web-libraries" small=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG"
-            -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG") fast=(-DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG")
+            -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG") fast=(-DCMAKE_C_FLAGS_RELEASE="-O2 -mbulk-memory -DNDEBUG")
         # SDL with the window and its events only: no audio, joystick, haptic,
         # sensor, renderer, OpenGL or the like. Its blitters and fills run
-        # every frame, so they are built for speed. Its configure checks are
+        # every frame, so they are built for speed, with WebAssembly's bulk
+        # memory operations (memory.fill and memory.copy, in every browser
+        # since 2021: Safari 15.1 and iOS 15.1). Its configure checks are
         # many, each an emcc compile and link of its own, and take most of
         # the time: it starts at once, beside FreeType and HarfBuzz, which it
         # does not use.
