@@ -38,7 +38,12 @@ TEST(ChangedArea, BoundsWhatTwoFramesDrewDifferently) {
         {"a fill's colour", frame, with(1, {{600, 10, 200, 70}, text_color, nullptr, {}}), Rect{600, 10, 200, 70}},
         {"a line wholly outside the window", with(2, text("x", {})), with(2, text("y", {})), std::nullopt},
         {"the first frame", {}, frame, window},
-        {"one thing more", frame, [&] { auto more = frame; more.push_back(text("z", {0, 0, 1, 1})); return more; }(),
+        {"one thing more", frame,
+         [&] {
+             auto more = frame;
+             more.push_back(text("z", {0, 0, 1, 1}));
+             return more;
+         }(),
          window},
     };
     for (const Case& c : cases) {

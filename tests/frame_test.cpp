@@ -127,11 +127,11 @@ TEST_F(Frame, AutomaticIncomeArrivesInTheSixtiethFrame) {
 TEST_F(Frame, WhatAFrameSaysItChangedHoldsEveryPixelThatDid) {
     const auto pixels = [this] {
         const SDL_Surface& surface = screen();
-        std::vector<Uint32> copy(static_cast<std::size_t>(surface.w * surface.h));
-        for (int y = 0; y < surface.h; ++y) {
-            std::memcpy(&copy[static_cast<std::size_t>(y * surface.w)],
-                        static_cast<const Uint8*>(surface.pixels) + y * surface.pitch,
-                        static_cast<std::size_t>(surface.w) * sizeof(Uint32));
+        const auto width = static_cast<std::size_t>(surface.w);
+        std::vector<Uint32> copy(width * static_cast<std::size_t>(surface.h));
+        const auto* row = static_cast<const Uint8*>(surface.pixels);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(surface.h); ++y, row += surface.pitch) {
+            std::memcpy(&copy[y * width], row, width * sizeof(Uint32));
         }
         return copy;
     };
@@ -164,7 +164,7 @@ TEST_F(Frame, WhatAFrameSaysItChangedHoldsEveryPixelThatDid) {
         bool any = false;
         for (int y = 0; y < window_height; ++y) {
             for (int x = 0; x < window_width; ++x) {
-                const auto at = static_cast<std::size_t>(y * window_width + x);
+                const auto at = (static_cast<std::size_t>(y) * window_width) + static_cast<std::size_t>(x);
                 if (before[at] != after[at]) {
                     any = true;
                     outside += app.changed && app.changed->contains(x, y) ? 0 : 1;

@@ -1,7 +1,8 @@
 // The hand-over to the canvas: the game draws its whole frame every frame,
-// but the canvas is handed only what differs from what it shows. The first
-// frame puts everything, an idle game nothing, a press one rectangle around
-// what it changed; and a canvas whose context was lost gets it all again.
+// but the canvas is handed only what the frame changed, told by what it drew.
+// The first frame puts everything, an idle game nothing, a press one
+// rectangle around the text lines it changed; and a canvas whose context was
+// lost gets it all again.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import {
@@ -10,6 +11,7 @@ import {
   expectedFrame,
   height,
   openGame,
+  pointsLine,
   press,
   readCanvas,
   recordedFrames,
@@ -36,7 +38,7 @@ function changed(before, after) {
 
 const putsOf = (frames) => frames.flatMap((frame) => frame.puts);
 
-test("the first frame puts all of it, an idle game nothing, a press one rectangle around what it changed", async () => {
+test("the first frame puts all of it, an idle game nothing, a press one rectangle around the line it changed", async () => {
   const { page, problems } = await openGame(served.browser, served.server.url);
   await waitFrames(page, 30);
   let frames = await recordedFrames(page);
@@ -45,12 +47,11 @@ test("the first frame puts all of it, an idle game nothing, a press one rectangl
   await expectCounters(page, [0, 1, 0]);
 
   // [presses first, counters before the press watched, counters after it]:
-  // the points line changes, and at 50 points the first upgrade becomes
-  // affordable, which changes its colour too.
+  // the points line changes, one digit wider at 10.
   const steps = [
     [0, [0, 1, 0], [1, 1, 0]],
     [0, [1, 1, 0], [2, 1, 0]],
-    [47, [49, 1, 0], [50, 1, 0]],
+    [7, [9, 1, 0], [10, 1, 0]],
   ];
   for (const [first, before, after] of steps) {
     for (let i = 0; i < first; ++i) {
@@ -63,14 +64,14 @@ test("the first frame puts all of it, an idle game nothing, a press one rectangl
     await waitFrames(page, 10);
     frames = (await recordedFrames(page)).slice(from);
     const puts = putsOf(frames);
-    // One put, around what changed: pixels are compared in pairs, so it may
-    // reach one pixel further to either side.
+    // One put, of the points line as it was and as it is: every pixel that
+    // changed, and nothing beyond the line.
     const need = changed(expectedFrame(...before), expectedFrame(...after));
     const what = `${JSON.stringify(puts)} for a change within ${JSON.stringify(need)}`;
     assert.equal(puts.length, 1, what);
     const [{ x, y, width: w, height: h }] = puts;
-    assert.ok(x <= need.left && x >= need.left - 1 && x + w >= need.right && x + w <= need.right + 1, what);
-    assert.ok(y === need.top && y + h === need.bottom, what);
+    assert.ok(x <= need.left && y <= need.top && x + w >= need.right && y + h >= need.bottom, what);
+    assert.ok(y >= pointsLine.top && y + h <= pointsLine.bottom && x + w <= pointsLine.right, what);
   }
   assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();

@@ -322,7 +322,10 @@ async function launchWebKit({ scale, fileAccess }) {
     });
     const { value } = await response.json();
     if (!response.ok) {
-      throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+      // A session lost to a crash of MiniBrowser's web process says why, if
+      // anywhere, in what the driver and MiniBrowser printed.
+      const printed = value.error === "invalid session id" ? `; the driver printed: ${driver.output.slice(-4000)}` : "";
+      throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}${printed}`);
     }
     return value;
   };
