@@ -188,7 +188,7 @@ if [[ $target == web ]]; then
             -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
             -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H='<$config/freetype-modules.h>' -DFT_CONFIG_OPTIONS_H='<$config/freetype-options.h>'"
         # HarfBuzz's own smallest configuration: OpenType shaping of plain text.
-        build harfbuzz "${tree[harfbuzz]}" "${small[@]}" -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON \
+        build harfbuzz "${tree[harfbuzz]}" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON \
             -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
             -DHB_HAVE_INTROSPECTION=OFF
         wait "$sdl_build"
