@@ -5,7 +5,7 @@
 #include "changed_area.hpp"
 #include "drawing.hpp"
 #include "font_lookup.hpp"
-#include "platform/present.hpp"
+#include "present.hpp"
 #include "status_panel.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // The desktop hands every frame over whole: the window system then sees each
 // frame as it is drawn, and so do the compositors and tools that count them.
-#include "platform/present.hpp"
+#include "present.hpp"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // the same whatever its size: it gets only what the frame changed, and
 // nothing at all while the frame stays the same. SDL's web framebuffer
 // (patched) puts the whole frame itself when the canvas may have lost it.
-#include "platform/present.hpp"
+#include "present.hpp"
 
 #include <SDL.h>
 
