@@ -4,14 +4,14 @@
 # Usage: run_broken_build_test.sh SOURCE_DIR
 set -euo pipefail
 shopt -s inherit_errexit
+# shellcheck source=SCRIPTDIR/copy_source.sh
+source "$(dirname "$0")/copy_source.sh"
 source_dir=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 tree=$work/trullevipp
-mkdir -p "$tree"
-tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./dist --exclude=node_modules -cf - . |
-    tar -C "$tree" -xf -
+copy_source "$source_dir" "$tree"
 echo 'int broken_on_purpose = no_such_name_anywhere;' >>"$tree/src/game.cpp"
 
 status=0

@@ -6,14 +6,14 @@
 # Usage: source_stamp_test.sh SOURCE_DIR
 set -euo pipefail
 shopt -s inherit_errexit
+# shellcheck source=SCRIPTDIR/copy_source.sh
+source "$(dirname "$0")/copy_source.sh"
 source_dir=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 tree=$work/trullevipp
-mkdir -p "$tree"
-tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./dist --exclude=node_modules -cf - . |
-    tar -C "$tree" -xf -
+copy_source "$source_dir" "$tree"
 stamp=$tree/scripts/source-stamp.sh
 release=$tree/dist/windows
 mkdir -p "$release"
