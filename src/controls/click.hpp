@@ -1,7 +1,6 @@
 #pragma once
 
 #include "geometry.hpp"
-#include "sdl_forward.hpp"
 
 struct Canvas;
 
