@@ -91,10 +91,11 @@ stage packages packages
 # The other platforms' libraries, from Debian's sources: built once and cached,
 # so usually at once; when not, the two platforms side by side while the Linux
 # game is built and tested, ahead of the other jobs, as the rest waits for them:
-# the web's at the normal priority, the longest by far (emscripten's slow
-# configure checks).
+# the web's first, the longest by far (emscripten's slow configure checks).
+# Not at the tests' own priority: beside its several compilers at once the
+# frame tests' random play, 13 s alone, ran out of its 60 s.
 priority=10 background "third-party: Windows" scripts/third-party.sh windows
-priority=0 background "third-party: web" scripts/third-party.sh web
+priority=5 background "third-party: web" scripts/third-party.sh web
 
 # --- the Linux game, its tests and its package ---
 linux() { cmake --preset dev "$@" >/dev/null && cmake --build --preset dev; }
