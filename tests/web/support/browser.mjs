@@ -143,7 +143,10 @@ async function launchPuppeteer({ scale, chromiumFlags, fileAccess }) {
     newPage: async (viewport = { width: 1000, height: 700 }) => puppeteerPage(await browser.newPage(), viewport, scale),
     close: async () => {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      // Firefox's last helper processes may still write to the profile for a
+      // moment after the browser has closed, more so on a busy machine: the
+      // removal tries again while the folder fills behind it.
+      rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     },
   };
 }
