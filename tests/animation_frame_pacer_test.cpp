@@ -147,4 +147,79 @@ TEST(AnimationFramePacer, SixtyFramesASecondOnEveryDisplay) {
     }
 }
 
+// A browser at 60 Hz that,
+// held up by its own painting for `hitch` once a second, calls back late and,
+// where it held back more than one frame, once more at once: as WebKit does.
+Played play_with_hitches(Ms hitch) {
+    const Ms period{1000.0 / 60};
+    AnimationFramePacer pacer;
+    Played run;
+    Ms last{0};
+    const auto call_back = [&](Ms at) {
+        last = at;
+        const Clock::time_point now{std::chrono::duration_cast<Clock::duration>(at)};
+        run.callbacks.push_back(now);
+        if (pacer.frame_due(now)) {
+            run.frames.push_back(now);
+        }
+    };
+    int held = 0;
+    for (std::int64_t k = 0;; ++k) {
+        const Ms due = Ms{250} + period * static_cast<double>(k);
+        if (due - Ms{250} >= played) {
+            return run;
+        }
+        const Ms hitch_starts{std::floor(due / Ms{1000}) * 1000.0 + 500.0};
+        if (due >= hitch_starts && due < hitch_starts + hitch) {
+            ++held;
+            continue;
+        }
+        if (held > 0) {
+            const Ms resumed = hitch_starts + hitch;
+            run.resumed.push_back(Clock::time_point{std::chrono::duration_cast<Clock::duration>(resumed)});
+            call_back(resumed);
+            if (held > 1) {
+                call_back(resumed + Ms{1});
+            }
+            held = 0;
+        }
+        if (due > last) {
+            call_back(due);
+        }
+    }
+}
+
+// The game makes up a frame that a hitch held back, as the browser does: on
+// a 60 Hz display it runs every callback after a hitch of up to three
+// frames. It makes up one frame at most, though: after a long stall (a
+// hidden tab) it goes on at its pace.
+TEST(AnimationFramePacer, AFrameHeldBackByAHitchIsMadeUp) {
+    enum class Holds { every_callback, its_pace };
+    struct Case {
+        Ms hitch;
+        Holds holds;
+    };
+    const Case cases[] = {
+        {Ms{5}, Holds::every_callback},  {Ms{20}, Holds::every_callback}, {Ms{35}, Holds::every_callback},
+        {Ms{50}, Holds::every_callback}, {Ms{90}, Holds::its_pace},       {Ms{250}, Holds::its_pace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hitches of " + std::to_string(c.hitch.count()) + " ms");
+        const Played run = play_with_hitches(c.hitch);
+        EXPECT_LE(most_in_a_second(run.frames), AnimationFramePacer::most_in_a_second);
+        ASSERT_FALSE(run.resumed.empty());
+        switch (c.holds) {
+        case Holds::every_callback:
+            EXPECT_EQ(run.frames.size(), run.callbacks.size()) << "every callback runs a frame";
+            break;
+        case Holds::its_pace:
+            for (const Clock::time_point resumed : run.resumed) {
+                const auto after = frames_between(run.frames, resumed, resumed + milliseconds{100});
+                EXPECT_LE(after, 7U) << "frames in the 100 ms after: six at its pace, and one made up";
+            }
+            break;
+        }
+    }
+}
+
 } // namespace

@@ -31,6 +31,8 @@ public:
     bool frame_due(Clock::time_point now);
 
 private:
+    // The first frame is due whenever its callback comes.
+    bool started_ = false;
     Clock::time_point deadline_{};
     // The times of the latest frames, the oldest at `oldest_`; the earliest
     // time of all where there were none yet.
