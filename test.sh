@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, builds, and runs every test: the
 # Linux game as shipped, its Debian package and source release, the game on
-# Wayland, the Windows release under Wine and the web build in Chromium and
-# Firefox (WebKit's tests: `ctest --preset webkit`, below); then the Linux suite once more under AddressSanitizer,
+# Wayland, the Windows release under Wine and the web build in Chromium,
+# Firefox and WebKit; then the Linux suite once more under AddressSanitizer,
 # LeakSanitizer and UBSan.
 # Every build and test is a CMake preset (CMakePresets.json). Prints at the
 # end how long each stage took.
@@ -128,13 +128,10 @@ stage "tests: listed again" ctest --preset dev -N
 # Lint and the release builds watch no clock either.
 background lint ./lint.sh build/dev
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
-# The browser engines one by one, each timed as a stage of its own. WebKit's
-# tests are left to `ctest --preset webkit` for now: in one of three warm runs
-# of the same code WebKitGTK's MiniBrowser lost its session mid-test ("session
-# deleted because of page crash or hang"), and that crash is not understood yet.
-for label in chromium firefox wine; do
-    stage "tests: $label" ctest --preset "$label"
-done
+# The three browser engines side by side: most of their tests' time is the
+# game's frames played at their own pace, which leaves the processors room.
+stage "tests: browsers" ctest --preset browser -j3
+stage "tests: wine" ctest --preset wine
 
 finish "build: sanitizers"
 stage "tests: sanitizers" ctest --preset sanitize
