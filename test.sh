@@ -128,9 +128,9 @@ stage "tests: listed again" ctest --preset dev -N
 # Lint and the release builds watch no clock either.
 background lint ./lint.sh build/dev
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
-# The three browser engines side by side: most of their tests' time is the
+# The browser engines two at a time: most of their tests' time is the
 # game's frames played at their own pace, which leaves the processors room.
-stage "tests: browsers" ctest --preset browser -j3
+stage "tests: browsers" ctest --preset browser -j2
 stage "tests: wine" ctest --preset wine
 
 finish "build: sanitizers"
