@@ -131,10 +131,12 @@ background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging
 # The browser engines two at a time: most of their tests' time is the
 # game's frames played at their own pace, which leaves the processors room.
 stage "tests: browsers" ctest --preset browser -j2
-stage "tests: wine" ctest --preset wine
-
+# Wine's tests and the sanitized build's side by side, both at the tests' own
+# priority: each counts frames of its own windows, and holds under load.
 finish "build: sanitizers"
-stage "tests: sanitizers" ctest --preset sanitize
+priority=0 background "tests: sanitizers" ctest --preset sanitize
+stage "tests: wine" ctest --preset wine
+finish "tests: sanitizers"
 
 for name in "${!job_pid[@]}"; do
     finish "$name"

@@ -176,7 +176,7 @@ Played play_with_hitches(Ms hitch) {
         }
         if (held > 0) {
             const Ms resumed = hitch_starts + hitch;
-            run.resumed.push_back(Clock::time_point{std::chrono::duration_cast<Clock::duration>(resumed)});
+            run.resumed.emplace_back(std::chrono::duration_cast<Clock::duration>(resumed));
             call_back(resumed);
             if (held > 1) {
                 call_back(resumed + Ms{1});
