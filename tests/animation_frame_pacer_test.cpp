@@ -147,9 +147,9 @@ TEST(AnimationFramePacer, SixtyFramesASecondOnEveryDisplay) {
     }
 }
 
-// A browser at 60 Hz that,
-// held up by its own painting for `hitch` once a second, calls back late and,
-// where it held back more than one frame, once more at once: as WebKit does.
+// A browser at 60 Hz that, held up by its own painting for `hitch` once a
+// second, calls back late and, where it held back more than one frame, once
+// more at once: as WebKit does.
 Played play_with_hitches(Ms hitch) {
     const Ms period{1000.0 / 60};
     AnimationFramePacer pacer;
