@@ -27,6 +27,9 @@ image_tools=(g++ cmake googletest libgtest-dev libgmock-dev libbenchmark-dev cla
     clangd bear gdb valgrind heaptrack git python3 ca-certificates curl procps make xz-utils)
 
 root=${1:-$(mktemp -d /var/tmp/trullevipp-new-machine.XXXXXX)}
+# The root's own folder as a machine's is, open to every user: apt's and the
+# tests' users too.
+chmod 755 "$root"
 work=$(mktemp -d)
 mounted=()
 cleanup() {
