@@ -9,7 +9,7 @@
 # is configured with, and Node.js is this machine's own package. Not part of
 # ./test.sh; needs root. Everything it makes is removed at the end.
 # Usage: scripts/test-on-a-new-machine.sh [FOLDER]
-#   FOLDER: where the new root is made (default: a new folder under /var/tmp)
+#   FOLDER: where the new root's own folder is made (default: /var/tmp)
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -26,7 +26,7 @@ ensure_packages debootstrap dpkg-repack
 image_tools=(g++ cmake googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy cppcheck
     clangd bear gdb valgrind heaptrack git python3 ca-certificates curl procps make xz-utils)
 
-root=${1:-$(mktemp -d /var/tmp/trullevipp-new-machine.XXXXXX)}
+root=$(mktemp -d "${1:-/var/tmp}/trullevipp-new-machine.XXXXXX")
 # The root's own folder as a machine's is, open to every user: apt's and the
 # tests' users too.
 chmod 755 "$root"
@@ -64,7 +64,9 @@ logged debootstrap --variant=minbase bookworm "$root" "$mirror"
 
 # The machine's own apt sources and settings: those that no package brings.
 rm -f "$root/etc/apt/sources.list"
-cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || true
+if compgen -G '/etc/apt/sources.list.d/*.sources' >/dev/null; then
+    cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/"
+fi
 [[ ! -f /etc/apt/sources.list ]] || cp /etc/apt/sources.list "$root/etc/apt/"
 for setting in /etc/apt/apt.conf.d/*; do
     dpkg -S "$setting" >/dev/null 2>&1 || cp "$setting" "$root/etc/apt/apt.conf.d/"
