@@ -19,6 +19,7 @@ if ((EUID != 0)); then
     exit 2
 fi
 source scripts/ensure-packages.sh
+source scripts/quietly.sh
 ensure_packages debootstrap dpkg-repack
 
 # What a new machine of the project's kind has beyond the minimal base: the
@@ -49,18 +50,8 @@ if [[ -z $mirror ]]; then
     exit 1
 fi
 
-# A step's output goes to a log, shown when it fails.
-logged() {
-    local log=$work/steps.log
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log" >&2
-        echo "test-on-a-new-machine: failed: $*" >&2
-        exit 1
-    fi
-}
-
 echo "making a new Debian 12 root in $root" >&2
-logged debootstrap --variant=minbase bookworm "$root" "$mirror"
+quietly debootstrap --variant=minbase bookworm "$root" "$mirror"
 
 # The machine's own apt sources and settings: those that no package brings.
 rm -f "$root/etc/apt/sources.list"
@@ -84,11 +75,11 @@ in_root() {
 }
 
 echo "installing the tools a new machine comes with" >&2
-logged bash -c "cd '$work' && dpkg-repack nodejs"
+(cd "$work" && quietly dpkg-repack nodejs)
 cp "$work"/nodejs_*.deb "$root/tmp/"
-logged in_root apt-get update -q
-logged in_root apt-get install -y -q --no-install-recommends "${image_tools[@]}"
-logged in_root bash -c 'apt-get install -y -q /tmp/nodejs_*.deb && rm /tmp/nodejs_*.deb && apt-get clean'
+quietly in_root apt-get update -q
+quietly in_root apt-get install -y -q --no-install-recommends "${image_tools[@]}"
+quietly in_root bash -c 'apt-get install -y -q /tmp/nodejs_*.deb && rm /tmp/nodejs_*.deb && apt-get clean'
 # The machine's npm, which may be newer than its Node.js package's, and its
 # settings for every user.
 npm_folder=$(npm root -g)/npm
@@ -105,7 +96,7 @@ fi
 # network that inspects its traffic has one).
 if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
     cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
-    logged in_root update-ca-certificates
+    quietly in_root update-ca-certificates
 fi
 
 git clone -q "$PWD" "$root/root/trullevipp"
