@@ -160,6 +160,17 @@ recipe() {
 # to a copy of the source; the configuration headers are in
 # scripts/web-libraries/.
 if [[ $target == web ]]; then
+    # A copy of a library's TREE with the patches in scripts/patches/NAME/
+    # applied; prints where.
+    patched() {
+        local name=$1 tree=$2 patch
+        mkdir -p "$work/src"
+        cp -a "$tree" "$work/src/$name"
+        for patch in "$repo/scripts/patches/$name"/*.patch; do
+            patch -d "$work/src/$name" -p1 --quiet <"$patch"
+        done
+        echo "$work/src/$name"
+    }
     recipe() {
         local config="$repo/scripts/web-libraries" small=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG"
             -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG") fast=(-DCMAKE_C_FLAGS_RELEASE="-O2 -mbulk-memory -DNDEBUG")
@@ -171,12 +182,9 @@ if [[ $target == web ]]; then
         # many, each an emcc compile and link of its own, and take most of
         # the time: it starts at once, beside FreeType and HarfBuzz, which it
         # does not use.
-        local sdl="$work/src/libsdl2" patch
-        mkdir -p "$work/src"
-        cp -a "${tree[libsdl2]}" "$sdl"
-        for patch in "$repo"/scripts/patches/sdl2/*.patch; do
-            patch -d "$sdl" -p1 --quiet <"$patch"
-        done
+        local sdl sdl_ttf
+        sdl=$(patched sdl2 "${tree[libsdl2]}")
+        sdl_ttf=$(patched sdl2-ttf "${tree[libsdl2-ttf]}")
         build sdl2 "$sdl" "${fast[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
             -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
             -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF \
@@ -192,13 +200,14 @@ if [[ $target == web ]]; then
             -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
             -DHB_HAVE_INTROSPECTION=OFF
         wait "$sdl_build"
-        build sdl2_ttf "${tree[libsdl2-ttf]}" "${fast[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
+        build sdl2_ttf "$sdl_ttf" "${fast[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
             -DSDL2TTF_SAMPLES=OFF
     }
 fi
 
 key=$( (linked_sources; echo "$target $toolchain_version"; declare -p common; declare -f configure build recipe
     cat "$repo/cmake/toolchain-mingw64.cmake"
+    [[ $target != web ]] || declare -f patched
     [[ $target != web ]] || cat "$repo"/scripts/patches/*/*.patch "$repo"/scripts/web-libraries/*) |
     sha256sum | cut -c1-16)
 prefix="$cache/$target-$key"
