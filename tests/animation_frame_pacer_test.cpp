@@ -147,11 +147,10 @@ TEST(AnimationFramePacer, SixtyFramesASecondOnEveryDisplay) {
     }
 }
 
-// A browser at 60 Hz that, held up by its own painting for `hitch` once a
-// second, calls back late and, where it held back more than one frame, once
-// more at once: as WebKit does.
-Played play_with_hitches(Ms hitch) {
-    const Ms period{1000.0 / 60};
+// A browser that calls back every `period` (60 Hz unless said) and, held up
+// by its own painting for `hitch` once a second, calls back late and, where
+// it held back more than one frame, once more at once: as WebKit does.
+Played play_with_hitches(Ms hitch, Ms period = Ms{1000.0 / 60}) {
     AnimationFramePacer pacer;
     Played run;
     Ms last{0};
@@ -189,9 +188,9 @@ Played play_with_hitches(Ms hitch) {
     }
 }
 
-// The game makes up a frame that a hitch held back, as the browser does: on
-// a 60 Hz display it runs every callback after a hitch of up to three
-// frames. It makes up one frame at most, though: after a long stall (a
+// The game makes up the frames that a hitch held back, as the browser does:
+// on a 60 Hz display it runs every callback after a hitch of up to three
+// frames. It makes up two frames at most, though: after a long stall (a
 // hidden tab) it goes on at its pace.
 TEST(AnimationFramePacer, AFrameHeldBackByAHitchIsMadeUp) {
     enum class Holds { every_callback, its_pace };
@@ -215,10 +214,38 @@ TEST(AnimationFramePacer, AFrameHeldBackByAHitchIsMadeUp) {
         case Holds::its_pace:
             for (const Clock::time_point resumed : run.resumed) {
                 const auto after = frames_between(run.frames, resumed, resumed + milliseconds{100});
-                EXPECT_LE(after, 7U) << "frames in the 100 ms after: six at its pace, and one made up";
+                EXPECT_LE(after, 8U) << "frames in the 100 ms after: six at its pace, and two made up";
             }
             break;
         }
+    }
+}
+
+// Two frames behind at most, the game runs every frame a browser offers
+// after hitches of up to three periods on a 60 Hz display. WebKitGTK here
+// calls back every 16.25 ms, a little faster, and holds a callback 35 to 55 ms
+// at each repaint: the game catches up on the callbacks that come early, and
+// runs within 1 % of 60 a second after hitches of up to 45 ms.
+TEST(AnimationFramePacer, HitchesCostNoFramesTheBrowserOffers) {
+    struct Case {
+        Ms period;
+        Ms hitch;
+        double share; // of the frames offered, up to 60 a second
+    };
+    const Ms sixty_hertz{1000.0 / 60};
+    const Case cases[] = {
+        {sixty_hertz, Ms{20}, 1.0}, {sixty_hertz, Ms{40}, 1.0}, {sixty_hertz, Ms{55}, 1.0},
+        {Ms{16.25}, Ms{20}, 0.99},  {Ms{16.25}, Ms{35}, 0.99},  {Ms{16.25}, Ms{45}, 0.99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.period.count()) + " ms callbacks, hitches of " +
+                     std::to_string(c.hitch.count()) + " ms");
+        const Played run = play_with_hitches(c.hitch, c.period);
+        const double span = Ms{run.callbacks.back() - run.callbacks.front()} / seconds{1};
+        const double offered = std::min(60.0, static_cast<double>(run.callbacks.size() - 1) / span);
+        const double fps = static_cast<double>(run.frames.size() - 1) / span;
+        EXPECT_GE(fps, offered * c.share - 0.01) << "frames a second";
+        EXPECT_LE(most_in_a_second(run.frames), AnimationFramePacer::most_in_a_second);
     }
 }
 

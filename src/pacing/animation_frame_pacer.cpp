@@ -16,15 +16,16 @@ bool AnimationFramePacer::frame_due(Clock::time_point now) {
     if (recent_[oldest_] >= now - std::chrono::seconds{1}) {
         return false;
     }
-    // A frame late by up to a period keeps its deadline, so that a display a
-    // little faster than 60 Hz, whose frames fall behind by one callback now
-    // and then, catches up and holds the average. A later one counts as a
-    // period late: a browser held up by its own painting (WebKit, some 20 to
-    // 50 ms at each repaint of a page it draws in software) calls back late
-    // and then at once for the frame it held back, and the game makes that
-    // one up too. More would crowd the second after past the cap, and after a
-    // long stall (a hidden tab) rush out frames that no one saw missing.
-    deadline_ = std::max(deadline_, now - frame_schedule::period) + frame_schedule::period;
+    // A frame late by up to `most_owed` keeps its deadline, so that the
+    // frames after it catch up and hold the average. A browser held up by its
+    // own painting (WebKit, 35 to 55 ms at each repaint of a page it draws in
+    // software) calls back late and then at once for a frame it held back,
+    // and calls back a little faster than 60 Hz between repaints: the game
+    // makes up those frames on the callbacks that come early. A later frame
+    // counts as `most_owed` late: owing more would crowd the second after
+    // past the cap, and after a long stall (a hidden tab) rush out frames that
+    // no one saw missing.
+    deadline_ = std::max(deadline_, now - most_owed) + frame_schedule::period;
     recent_[oldest_] = now;
     oldest_ = (oldest_ + 1) % recent_.size();
     return true;

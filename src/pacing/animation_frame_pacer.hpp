@@ -20,10 +20,14 @@ public:
     // 2 ms either way, so two callbacks a period apart may seem 4 ms nearer: a
     // 60 Hz display must not lose a frame for that. More than those 4 ms also
     // keeps a frame that comes one callback late, on a display a little faster
-    // than 60 Hz, within the period of lateness the schedule makes up.
+    // than 60 Hz, within the lateness the schedule makes up.
     static constexpr Clock::duration slack = std::chrono::microseconds{4500};
 
     static constexpr std::size_t most_in_a_second = frame_schedule::most_in_a_second;
+
+    // How far behind its schedule the game may fall and still catch up: two
+    // frames, which it may then run a callback after another.
+    static constexpr Clock::duration most_owed = 2 * frame_schedule::period;
 
     // Whether the callback at `now` runs a frame. At most one frame per
     // callback, on average 60 a second where the display allows, and never

@@ -11,10 +11,11 @@ import { servedPage } from "./support/served_page.mjs";
 
 const period = 1000 / 60;
 // Frames run up to 4.5 ms before their deadline on the 60 fps schedule, and a
-// frame up to a period late keeps its place on it, so that the frames after it
-// catch up: a stretch of frames holds at most one more than its length in
+// frame up to two periods late keeps its place on it, so that the frames after
+// it catch up: a stretch of frames holds at most one more than its length in
 // periods with those added. And never more than 61 in one second.
 const slack = 4.5;
+const mostOwed = 2 * period;
 const mostInASecond = 61;
 
 // Chromium's own animation frames unbound from its 60 Hz, as far as it goes.
@@ -87,7 +88,7 @@ for (const display of displays) {
     const span = times.at(-1) - times[0];
     const rate = ((frames.length - 1) * 1000) / span;
     console.log(`${display.name}: ${rate.toFixed(2)} frames/s, credits ${credits.map((t, i) => (i ? (t - credits[i - 1]).toFixed(1) : "")).join(" ")} ms apart`);
-    const allowed = Math.floor((span + period + slack) / period) + 1;
+    const allowed = Math.floor((span + mostOwed + slack) / period) + 1;
     assert.ok(frames.length <= allowed, `${frames.length} frames in ${span.toFixed(1)} ms, at most ${allowed}`);
     assert.ok(mostInOneSecond(times) <= mostInASecond, `${mostInOneSecond(times)} frames in one second`);
 
@@ -102,7 +103,7 @@ for (const display of displays) {
     } else {
       for (let i = 1; i < credits.length; ++i) {
         const apart = credits[i] - credits[i - 1];
-        assert.ok(apart >= 59 * period - slack, `credits ${apart.toFixed(1)} ms apart`);
+        assert.ok(apart >= 60 * period - mostOwed - slack, `credits ${apart.toFixed(1)} ms apart`);
       }
     }
 
