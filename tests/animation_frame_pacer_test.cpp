@@ -238,8 +238,8 @@ TEST(AnimationFramePacer, HitchesCostNoFramesTheBrowserOffers) {
         {Ms{16.25}, Ms{20}, 0.99},  {Ms{16.25}, Ms{35}, 0.99},  {Ms{16.25}, Ms{45}, 0.99},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.period.count()) + " ms callbacks, hitches of " +
-                     std::to_string(c.hitch.count()) + " ms");
+        SCOPED_TRACE(std::to_string(c.period.count()) + " ms callbacks, hitches of " + std::to_string(c.hitch.count()) +
+                     " ms");
         const Played run = play_with_hitches(c.hitch, c.period);
         const double span = Ms{run.callbacks.back() - run.callbacks.front()} / seconds{1};
         const double offered = std::min(60.0, static_cast<double>(run.callbacks.size() - 1) / span);
