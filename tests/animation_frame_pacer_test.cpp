@@ -222,10 +222,10 @@ TEST(AnimationFramePacer, AFrameHeldBackByAHitchIsMadeUp) {
 }
 
 // Two frames behind at most, the game runs every frame a browser offers
-// after hitches of up to three periods on a 60 Hz display. WebKitGTK here
-// calls back every 16.25 ms, a little faster, and holds a callback 35 to 55 ms
-// at each repaint: the game catches up on the callbacks that come early, and
-// runs within 1 % of 60 a second after hitches of up to 45 ms.
+// after hitches of up to 55 ms on a 60 Hz display. WebKitGTK here calls back
+// every 16.25 ms, a little faster, and holds a callback 35 to 55 ms at each
+// repaint: the game catches up on the callbacks that come early, and runs
+// within 1 % of 60 a second after hitches of up to 45 ms.
 TEST(AnimationFramePacer, HitchesCostNoFramesTheBrowserOffers) {
     struct Case {
         Ms period;
@@ -244,7 +244,7 @@ TEST(AnimationFramePacer, HitchesCostNoFramesTheBrowserOffers) {
         const double span = Ms{run.callbacks.back() - run.callbacks.front()} / seconds{1};
         const double offered = std::min(60.0, static_cast<double>(run.callbacks.size() - 1) / span);
         const double fps = static_cast<double>(run.frames.size() - 1) / span;
-        EXPECT_GE(fps, offered * c.share - 0.01) << "frames a second";
+        EXPECT_GE(fps, offered * c.share) << "frames a second";
         EXPECT_LE(most_in_a_second(run.frames), AnimationFramePacer::most_in_a_second);
     }
 }
