@@ -71,7 +71,14 @@ iframe { position: absolute; left: 120px; top: 400px; width: 700px; height: 450p
       viewport: { width: 1000, height: 700 },
       gameUrl: fixture.root.url,
     });
-    await page.evaluate(() => window.scrollTo(50, 250));
+    // Scrolled, and then two frames of the host's page, so that the browser
+    // finds the frame under a press where the page now shows it: without
+    // them, Chromium now and then took the first press for one where the
+    // frame was before the scroll (4 of 12 runs here).
+    await page.evaluate(() => {
+      window.scrollTo(50, 250);
+      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    });
     const scrolled = () => page.evaluate(() => [window.scrollX, window.scrollY]);
     assert.deepEqual(await scrolled(), [50, 250]);
 
