@@ -2,7 +2,7 @@
 # Installs what building and testing need, builds, and runs every test: the
 # Linux game as shipped, its Debian package and source release, the game on
 # Wayland, the Windows release under Wine and the web build in Chromium,
-# Firefox and WebKit; then the Linux suite once more under AddressSanitizer,
+# Firefox and WebKit, and the Linux suite once more under AddressSanitizer,
 # LeakSanitizer and UBSan.
 # Every build and test is a CMake preset (CMakePresets.json). Prints at the
 # end how long each stage took.
@@ -27,9 +27,9 @@ stage() { # NAME COMMAND...
     check_jobs
 }
 # Jobs in the background, each a process group of its own with its log in
-# $logs. They only compute and watch no clock, and run at a low priority
-# (the lowest unless `priority` says otherwise), so that the tests that count
-# frames beside them keep their pace.
+# $logs. They run at a lower priority than the foreground (nice 10 unless
+# `priority` says otherwise), so that what the rest of the run waits for ends
+# first: no test that watches a clock runs beside them.
 declare -A job_pid job_start
 log_of() {
     local name=${1,,}
@@ -40,7 +40,7 @@ background() { # NAME COMMAND...
     shift
     echo "test.sh: $name, in the background (log: $(log_of "$name"))" >&2
     job_start[$name]=$SECONDS
-    setsid nice -n "${priority:-19}" "$@" >"$(log_of "$name")" 2>&1 &
+    setsid nice -n "${priority:-10}" "$@" >"$(log_of "$name")" 2>&1 &
     job_pid[$name]=$!
 }
 finish() { # NAME: waits for the job, unless done with already, and shows its log
@@ -88,56 +88,55 @@ packages() {
 }
 stage packages packages
 
-# The other platforms' libraries, from Debian's sources: built once and cached,
-# so usually at once; when not, the two platforms side by side while the Linux
-# game is built and tested, ahead of the other jobs, as the rest waits for them:
-# the web's first, the longest by far (emscripten's slow configure checks).
-# Not at the tests' own priority: beside its several compilers at once the
-# frame tests' random play, 13 s alone, ran out of its 60 s.
-priority=10 background "third-party: Windows" scripts/third-party.sh windows
-priority=5 background "third-party: web" scripts/third-party.sh web
+# Two parts. First everything heavy, side by side: the builds, lint, the
+# releases and the tests that watch no clock. Then, with nothing else running,
+# the tests that watch frames, pages or clocks, so that their verdict does not
+# depend on what else the machine is doing.
 
-# --- the Linux game, its tests and its package ---
-linux() { cmake --preset dev "$@" >/dev/null && cmake --build --preset dev; }
+# --- builds, and the tests that watch no clock ---
+# The other platforms' libraries, from Debian's sources: built once and cached,
+# so usually at once; when not, they are the longest build of the run and
+# everything of their platform waits for them, so they start first and the
+# jobs beside them yield to them.
+priority=0 background "third-party: web" scripts/third-party.sh web
+priority=0 background "third-party: Windows" scripts/third-party.sh windows
+
+# The Linux build is configured once, with the ports' tests, so that no stage
+# rebuilds it while another runs tests from it; their releases are looked at
+# when their tests run.
+linux() {
+    cmake --preset dev -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web" >/dev/null &&
+        cmake --build --preset dev
+}
 stage "build: Linux" linux
 # The test programs list their tests when CTest first runs after a build; once
 # here, so that the runs side by side below do not each write those lists.
 stage "tests: listed" ctest --preset dev -N
-# The soak and the builds compute and watch no clock: they run beside the
-# tests that count frames, which keep the CPU first.
+background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
 background soak ctest --preset soak
 background "tests: packaging" ctest --preset packaging
 background "tests: scripts" ctest --preset scripts
-# The sanitizers' build needs nothing of the ports: it fills the time the
-# ports' libraries take where they are built.
-background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
-for label in quick e2e wayland bench; do
-    stage "tests: $label" ctest --preset "$label"
-done
+stage "tests: quick" ctest --preset quick
 
-# --- the ports ---
 finish "third-party: Windows"
-finish "third-party: web"
 stage "build: Windows" scripts/build-windows.sh
+finish "third-party: web"
 web() { scripts/build-web.sh && (cd tests/web && npm ci --no-audit --no-fund); }
 stage "build: web" web
-# Now with the tests of the Windows release and the web build.
-stage "build: Linux, the ports' tests" linux -DTRULLEVIPP_WINDOWS_BUILD="$PWD/dist/windows" \
-    -DTRULLEVIPP_WEB_BUILD="$PWD/dist/web"
-stage "tests: listed again" ctest --preset dev -N
-# Lint and the release builds watch no clock either.
 background lint ./lint.sh build/dev
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
-# The browser engines two at a time: most of their tests' time is the
-# game's frames played at their own pace, which leaves the processors room.
-stage "tests: browsers" ctest --preset browser -j2
-# Wine's tests and the sanitized build's side by side, both at the tests' own
-# priority: each counts frames of its own windows, and holds under load.
+# The sanitized build's tests without a window, beside the others.
 finish "build: sanitizers"
-priority=0 background "tests: sanitizers" ctest --preset sanitize
-stage "tests: wine" ctest --preset wine
-finish "tests: sanitizers"
-
+stage "tests: sanitizers, without a window" ctest --preset sanitize -LE '^(e2e|wayland)$'
 for name in "${!job_pid[@]}"; do
     finish "$name"
 done
+
+# --- the tests that watch frames, pages or clocks, alone ---
+for label in e2e wayland bench wine; do
+    stage "tests: $label" ctest --preset "$label"
+done
+# Two at a time: most of a browser test's time is the game's frames played at
+# their own pace, which leaves the processors room for a second.
+stage "tests: browsers" ctest --preset browser -j2
+stage "tests: sanitizers, in a window" ctest --preset sanitize -L '^(e2e|wayland)$'

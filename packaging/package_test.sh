@@ -126,11 +126,17 @@ display=$xvfb_display
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" \
     "$root/usr/games/trullevipp" </dev/null >"$work/game.log" 2>&1 &
 game_pid=$!
-if window=$(DISPLAY="$display" timeout 20 xdotool search --sync --name '^Trullevipp$' | head -n 1); then
+# The window, however long a busy machine takes to show it, while the game runs.
+window=
+while [[ -z $window ]] && kill -0 "$game_pid" 2>/dev/null; do
+    window=$(DISPLAY="$display" xdotool search --name '^Trullevipp$' | head -n 1) || true
+    [[ -n $window ]] || sleep 0.1
+done
+if [[ -n $window ]]; then
     size=$(DISPLAY="$display" xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
     expect_equal "window size" "$size" 800x600
 else
-    fail "no window named Trullevipp appeared within 20 s"
+    fail "the game ended without showing a window named Trullevipp"
 fi
 kill -TERM "$game_pid" 2>/dev/null || true
 status=0

@@ -4,7 +4,8 @@
 # dev build's labels e2e, wayland, wine and the browser engines' (chromium,
 # firefox, webkit), and the sanitized build's real windows (e2e, wayland). The
 # wine and browser labels are there once the dev build knows the ports' releases
-# (docs/testing.md); they test whatever dist/ holds. Not part of ./test.sh.
+# (docs/testing.md); they test whatever dist/ holds. The load is stress-ng
+# with twice as many workers as cores. Not part of ./test.sh.
 # Usage: scripts/tests-under-load.sh [RUNS [LABEL...]]
 #   RUNS: how many times each test runs (default 10)
 #   LABEL: only these labels (default all of the above)
@@ -65,7 +66,10 @@ if ((${#dev_labels[@]} + ${#sanitize_labels[@]} == 0)); then
     exit 2
 fi
 
-stress-ng --cpu "$(nproc)" --quiet &
+# Twice as many workers as cores: heavier than anything ./test.sh puts beside
+# these tests.
+workers=$((2 * $(nproc)))
+stress-ng --cpu "$workers" --quiet &
 load=$!
 trap 'kill "$load" 2>/dev/null || true; wait "$load" 2>/dev/null || true' EXIT
 
@@ -92,7 +96,7 @@ for ((run = 1; run <= runs; ++run)); do
     run_labels build/sanitize "$run" "${sanitize_labels[@]}"
 done
 
-echo "Each test $runs times beside stress-ng --cpu $(nproc), in $((SECONDS - started)) s; logs in $logs"
+echo "Each test $runs times beside stress-ng --cpu $workers, in $((SECONDS - started)) s; logs in $logs"
 awk '{ key = $1 " " $2; total[key]++; if ($3 == "Passed") passed[key]++; else { failed[key]++; how[key] = how[key] " " $3 } }
      END { for (key in total) printf "%-8s %-100s %3d passed %3d failed%s\n", substr(key, 1, index(key, " ") - 1),
                                      substr(key, index(key, " ") + 1), passed[key], failed[key], how[key] }' "$results" |

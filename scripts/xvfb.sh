@@ -2,15 +2,13 @@
 
 # start_xvfb WORK_DIR: starts Xvfb on whatever display number is free (it
 # writes the number through -displayfd) and sets xvfb_pid and xvfb_display.
-# Fails, with Xvfb's own words on stderr, when it does not come up.
+# Fails, with Xvfb's own words on stderr, when it ends without coming up; a
+# slow start is waited for as long as it takes.
 start_xvfb() {
     local work=$1
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        if [[ $(wc -l <"$work/display") -ge 1 ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-            break
-        fi
+    while [[ $(wc -l <"$work/display") -lt 1 ]] && kill -0 "$xvfb_pid" 2>/dev/null; do
         sleep 0.1
     done
     xvfb_display=":$(head -n 1 "$work/display")"
