@@ -4,7 +4,8 @@
 # cppcheck read each file as its own platform builds it, through that build's
 # compile_commands.json: the Linux build with its tests, the Windows build
 # (MinGW-w64) and the web build (emscripten).
-# The ports' builds are configured here, or again when their libraries changed.
+# The ports' builds are configured here, or again when their libraries changed,
+# once the Linux build's files are done: their libraries may still be building.
 #   ./lint.sh [LINUX_BUILD [WINDOWS_BUILD [WEB_BUILD]]]
 #   (default build/dev build/windows build/web)
 set -euo pipefail
@@ -26,13 +27,6 @@ fi
 if cmake --build "$linux" --target help | grep trullevipp_virtual_pointer_protocol >/dev/null; then
     quietly cmake --build "$linux" --target trullevipp_virtual_pointer_protocol
 fi
-# The ports' builds, configured against the libraries as they are now.
-ensure_packages_for windows web
-prefix=$(scripts/third-party.sh windows)
-configure_port windows "$windows" "$prefix"
-prefix=$(scripts/third-party.sh web)
-(source scripts/emscripten-environment.sh && configure_port web "$web" "$prefix")
-
 # What clang (Debian's, for clang-tidy) needs to read a file as the other
 # compilers build it: their targets, MinGW's C++ library, emscripten's sysroot.
 mingw_cxx=$(echo /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++)
@@ -56,20 +50,10 @@ compiled_by() {
     done
 }
 mapfile -t linux_sources < <(compiled_by "$linux")
-mapfile -t windows_sources < <(compiled_by "$windows")
-mapfile -t web_sources < <(compiled_by "$web")
 # The small Windows programs the Wine tests run, which the Linux build compiles
 # with MinGW-w64 itself (tests/windows/CMakeLists.txt), with no database entry.
 windows_tools=(tests/windows/dialog_text.cpp tests/windows/font_lookup_probe.cpp)
-analysed=$(printf '%s\n' "${linux_sources[@]}" "${windows_sources[@]}" "${web_sources[@]}" "${windows_tools[@]}" | sort -u)
-skipped=$(comm -23 <(printf '%s\n' "${files[@]}" | grep '\.cpp$' | sort) <(echo "$analysed"))
 failed=()
-# A file no build compiles would go unread by clang-tidy and cppcheck: a
-# build of it belongs in CMake (or, for the Wine tests' programs, above).
-if [[ -n $skipped ]]; then
-    echo "lint: compiled by no build here, so not analysed by clang-tidy and cppcheck:" $skipped >&2
-    failed+=(unanalysed-files)
-fi
 
 echo "lint: clang-format on ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
@@ -119,36 +103,55 @@ tidy() { # KEY BUILD CLANG_TIDY_ARG... < files
         --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-unused-command-line-argument "$@" {} \
         >>"$tidy_log" 2>&1
 }
-echo "lint: clang-tidy on ${#linux_sources[@]} Linux, ${#windows_sources[@]} Windows and ${#web_sources[@]} web files" \
-    "and ${#windows_tools[@]} Windows test programs"
+cppcheck_build() { # BUILD PLATFORM
+    # The page's failure report and its texts hold JavaScript (EM_JS), which cppcheck parses as C++.
+    cppcheck --project="$1/compile_commands.json" --std=c++20 --platform="$2" --library=googletest \
+        --library=sdl --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet \
+        --suppress='internalAstError:*/failure_report_page.cpp' --suppress='internalAstError:*/page_texts_browser.cpp' \
+        -j "$(nproc)"
+}
 # The keys first, where a failure to make one stops lint rather than passing by
 # inside the findings' `||`.
-windows_args=("${windows_flags[@]/#/--extra-arg=}")
-web_args=("${web_flags[@]/#/--extra-arg=}")
 tools_flags=(-std=c++20 -Isrc -municode "${windows_flags[@]}")
 linux_key=$(tidy_key "$linux")
-windows_key=$(tidy_key "$windows" "${windows_args[@]}")
-web_key=$(tidy_key "$web" "${web_args[@]}")
 tools_key=$(tidy_key none "${tools_flags[@]}")
+
+# The Linux build's files first: they need nothing of the ports, whose
+# libraries may still be in the making when lint starts.
+echo "lint: clang-tidy and cppcheck on ${#linux_sources[@]} Linux files and ${#windows_tools[@]} Windows test programs"
 printf '%s\n' "${linux_sources[@]}" | tidy "$linux_key" "$linux" || failed+=(clang-tidy)
-printf '%s\n' "${windows_sources[@]}" | tidy "$windows_key" "$windows" "${windows_args[@]}" || failed+=(clang-tidy)
-printf '%s\n' "${web_sources[@]}" | tidy "$web_key" "$web" "${web_args[@]}" || failed+=(clang-tidy)
 printf '%s\n' "${windows_tools[@]}" |
     xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ "$tools_key" {} \
         clang-tidy --quiet {} -- "${tools_flags[@]}" >>"$tidy_log" 2>&1 || failed+=(clang-tidy)
+cppcheck_build "$linux" native || failed+=(cppcheck)
+
+# The ports' builds, configured against the libraries as they are now.
+ensure_packages_for windows web
+prefix=$(scripts/third-party.sh windows)
+configure_port windows "$windows" "$prefix"
+prefix=$(scripts/third-party.sh web)
+(source scripts/emscripten-environment.sh && configure_port web "$web" "$prefix")
+mapfile -t windows_sources < <(compiled_by "$windows")
+mapfile -t web_sources < <(compiled_by "$web")
+analysed=$(printf '%s\n' "${linux_sources[@]}" "${windows_sources[@]}" "${web_sources[@]}" "${windows_tools[@]}" | sort -u)
+skipped=$(comm -23 <(printf '%s\n' "${files[@]}" | grep '\.cpp$' | sort) <(echo "$analysed"))
+# A file no build compiles would go unread by clang-tidy and cppcheck: a
+# build of it belongs in CMake (or, for the Wine tests' programs, above).
+if [[ -n $skipped ]]; then
+    echo "lint: compiled by no build here, so not analysed by clang-tidy and cppcheck:" $skipped >&2
+    failed+=(unanalysed-files)
+fi
+echo "lint: clang-tidy and cppcheck on ${#windows_sources[@]} Windows and ${#web_sources[@]} web files"
+windows_args=("${windows_flags[@]/#/--extra-arg=}")
+web_args=("${web_flags[@]/#/--extra-arg=}")
+windows_key=$(tidy_key "$windows" "${windows_args[@]}")
+web_key=$(tidy_key "$web" "${web_args[@]}")
+printf '%s\n' "${windows_sources[@]}" | tidy "$windows_key" "$windows" "${windows_args[@]}" || failed+=(clang-tidy)
+printf '%s\n' "${web_sources[@]}" | tidy "$web_key" "$web" "${web_args[@]}" || failed+=(clang-tidy)
+cppcheck_build "$windows" win64 || failed+=(cppcheck)
+cppcheck_build "$web" native || failed+=(cppcheck)
 # Its count of what it hid in system headers is noise.
 grep -v '^[0-9]* warnings\? generated\.$' "$tidy_log" || true
-
-echo "lint: cppcheck"
-for build in "$linux" "$windows" "$web"; do
-    platform=native
-    [[ $build == "$windows" ]] && platform=win64
-    # The page's failure report and its texts hold JavaScript (EM_JS), which cppcheck parses as C++.
-    cppcheck --project="$build/compile_commands.json" --std=c++20 --platform="$platform" --library=googletest \
-        --library=sdl --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet \
-        --suppress='internalAstError:*/failure_report_page.cpp' --suppress='internalAstError:*/page_texts_browser.cpp' \
-        -j "$(nproc)" || failed+=(cppcheck)
-done
 
 if ((${#failed[@]} > 0)); then
     echo "lint: failed: ${failed[*]}" >&2

@@ -113,6 +113,9 @@ stage "build: Linux" linux
 # here, so that the runs side by side below do not each write those lists.
 stage "tests: listed" ctest --preset dev -N
 background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
+# Lint reads the Linux files at once and the ports' once their libraries are
+# there, from build folders of its own: the ports' builds below are made beside it.
+background lint ./lint.sh build/dev build/lint-windows build/lint-web
 background soak ctest --preset soak
 background "tests: packaging" ctest --preset packaging
 background "tests: scripts" ctest --preset scripts
@@ -123,7 +126,6 @@ stage "build: Windows" scripts/build-windows.sh
 finish "third-party: web"
 web() { scripts/build-web.sh && (cd tests/web && npm ci --no-audit --no-fund); }
 stage "build: web" web
-background lint ./lint.sh build/dev
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
 # The sanitized build's tests without a window, beside the others.
 finish "build: sanitizers"
