@@ -99,15 +99,22 @@ test("a release published in the same place runs from the second load on, never 
   }
 });
 
-// A release published while a page loads, the host holding one of the game's
-// files back until the new release is in place: the page must not run that
-// file with the others of the old release.
-for (const file of ["trullevipp.wasm", "trullevipp.js"]) {
+// A release published while a page loads: the host answers the page and the
+// other of the game's files of the old release, holding `file` back until the
+// new release is in place. The page then has a file of each release, and must
+// not run them together.
+for (const [file, other] of [
+  ["trullevipp.wasm", "trullevipp.js"],
+  ["trullevipp.js", "trullevipp.wasm"],
+]) {
   test(`a release published while the page waits for ${file} reaches it whole, never mixed with the old`, async () => {
     const { root, server, browser } = await hostAndBrowser();
     const held = server.hold(file);
+    const heldOther = server.hold(other);
     const page = await browser.newPage();
     const opening = page.goto(server.url, gameScripts({ beforeLoad: [[watchRelease, ["two"]]] }));
+    // Both are asked for from the page's head, at once.
+    await (await heldOther)();
     const letGo = await held;
     publishChangedRelease(root, "two");
     letGo();

@@ -15,7 +15,8 @@
 // order. A test may answer a file itself: `answer(name, body)` returns
 // { status, body } or undefined for the file as it is. `hold(name)`: the next
 // request for that file waits; resolves, once it has come, with a function
-// that lets it go on, the file then read as it is at that time.
+// that lets it go on, the file then read as it is at that time, and that
+// resolves once it is answered.
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize, relative } from "node:path";
@@ -80,7 +81,13 @@ export async function serve(
     const hold = held.get(name);
     if (hold) {
       held.delete(name);
-      await new Promise((goOn) => hold(goOn));
+      const answered = new Promise((resolve) => response.once("finish", resolve));
+      await new Promise((goOn) =>
+        hold(() => {
+          goOn();
+          return answered;
+        }),
+      );
     }
     let body;
     try {
