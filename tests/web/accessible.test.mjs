@@ -99,6 +99,9 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
     ["Tab to the second, too dear", ["Tab", "Enter"], 1, upgrades[1].name, [10, 2, 0]],
     ["back to the target, Space", ["Shift+Tab", "Shift+Tab", " "], 1, target.name, [12, 2, 0]],
     ["more presses", ["Enter", " "], 4, target.name, [28, 2, 0]],
+    // Three upgrades within reach, the third at exactly its cost: each
+    // button says for itself whether the points reach it.
+    ["presses up to the third upgrade's cost", ["Enter"], 236, target.name, [500, 2, 0]],
   ];
   for (const [what, names, times, focused, counters] of steps) {
     await keys(page, names, times);
@@ -108,20 +111,21 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
     assert.equal(await focusedName(page), focused, `after ${what}`);
   }
 
+  const last = steps.at(-1).at(-1);
   const end = await screenReaderView(page, names);
   assert.deepEqual(
     end.buttons,
-    names.map((name, index) => ({ role: "button", name, disabled: index > 0 && upgrades[index - 1].cost > 28, focused: index === 0 })),
+    names.map((name, index) => ({ role: "button", name, disabled: index > 0 && upgrades[index - 1].cost > last[0], focused: index === 0 })),
     `in ${end.read}`,
   );
-  for (const line of panelLines([28, 2, 0])) {
+  for (const line of panelLines(last)) {
     assert.ok(end.texts.includes(line), `"${line}" is in ${end.read}`);
   }
   t.diagnostic(`what a screen reader is given after the session, from ${end.read}:\n${end.text ?? JSON.stringify(end, null, 1)}`);
 
   // The news: the purchase and the points, never closer than two seconds
   // apart, the last of them the points as they stand.
-  await page.waitFor(() => window.trullevippTestNews.at(-1)?.text.endsWith("poäng: 28"), { timeout: 10000, polling: 50 });
+  await page.waitFor((points) => window.trullevippTestNews.at(-1)?.text.endsWith(`poäng: ${points}`), { timeout: 10000, polling: 50 }, last[0]);
   const heard = await newsHeard(page);
   assert.ok(heard.some(({ text }) => /^köpt: per klick: 2, poäng: \d+$/.test(text)), JSON.stringify(heard));
   assert.ok(heard.some(({ text }) => /^poäng: [1-9]\d*$/.test(text)), "the points while pressing");
