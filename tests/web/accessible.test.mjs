@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { screenReaderView } from "./support/accessibility.mjs";
 import { engine } from "./support/browser.mjs";
-import { expectCounters, height, openGame, pagePoint, press, readCanvas, width } from "./support/game.mjs";
+import { expectCounters, height, openGame, pagePoint, press, readCanvas, waitFrames, width } from "./support/game.mjs";
 import { screenshotRgb } from "./support/screenshot.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
@@ -280,33 +280,33 @@ test("the buttons show nothing but a focus ring round the focused control", asyn
 
 test("the page is told of a change only when the counters change", async () => {
   const { page, problems } = await openGame(served.browser, served.server.url);
-  // Each change the page makes to the window's texts, with the points line then.
+  // Each change the page makes to the window's texts, with the points and
+  // automatic income lines then.
   await page.evaluate(() => {
     window.trullevippTestTold = [];
     const layer = document.getElementById("window-texts");
     new MutationObserver((records) => {
-      window.trullevippTestTold.push({ time: performance.now(), records: records.length, points: layer.querySelector("p").textContent });
+      const [points, , auto] = [...layer.querySelectorAll("p")].map((line) => line.textContent);
+      window.trullevippTestTold.push({ records: records.length, points, auto });
     }).observe(layer, { childList: true, characterData: true, subtree: true, attributes: true });
   });
   const told = () => page.evaluate(() => window.trullevippTestTold);
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  assert.deepEqual(await told(), [], "nothing while nothing changes");
+  await waitFrames(page, 30);
+  assert.deepEqual(await told(), [], "nothing in 30 frames of an idle game");
 
-  // The first automatic income: 200 presses, then the second upgrade.
+  // The first automatic income: 200 presses, then the second upgrade, which
+  // leaves 0 points; then a credit of one point every 60th frame, so at
+  // least three in the next 180 frames.
   await keys(page, ["Tab"]);
   await keys(page, ["Enter"], 200);
   await keys(page, ["Tab", "Tab", "Enter"]);
-  // Its first credit may come in any frame from the next one on.
   await page.waitFor(() => document.querySelectorAll("#window-texts > p")[2].textContent === "auto klick: 1", { timeout: 10000, polling: 10 });
-  const bought = (await told()).length;
-  await new Promise((resolve) => setTimeout(resolve, 3500));
-  const income = (await told()).slice(bought);
-  // One change a second, each a new points line, and nothing between them.
-  assert.ok(income.length >= 2 && income.length <= 4, `${income.length} changes in 3.5 s: ${JSON.stringify(income)}`);
-  for (let i = 1; i < income.length; ++i) {
-    assert.notEqual(income[i].points, income[i - 1].points, "a change says something new");
-    assert.ok(income[i].time - income[i - 1].time > 500, `changes ${income[i].time - income[i - 1].time} ms apart`);
-  }
+  await waitFrames(page, 180);
+  const changes = await told();
+  const income = changes.slice(changes.findIndex(({ auto }) => auto === "auto klick: 1")).map(({ points }) => points);
+  // The purchase, then each credit told once, and nothing between them.
+  assert.ok(income.length >= 4, `${income.length - 1} credits told in 180 frames: ${JSON.stringify(income)}`);
+  assert.deepEqual(income, income.map((_, credit) => `poäng: ${credit}`), "what the page was told after the purchase");
   assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });

@@ -194,7 +194,8 @@ test("a new release's worker waits while a page still loads, then takes over", a
 
 // Waits for the worker that an update of the page's registration finds, and
 // says what became of it: "redundant" when its install failed. One that the
-// page's own update is installing is waited for first.
+// page's own update is installing is waited for first. The update resolves
+// once a worker it found is the registration's installing one.
 async function updateWorker(page) {
   return page.evaluate(async () => {
     const outcome = async (worker) => {
@@ -207,10 +208,8 @@ async function updateWorker(page) {
     if (registration.installing) {
       await outcome(registration.installing);
     }
-    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
     await registration.update();
-    const worker = await Promise.race([found, new Promise((resolve) => setTimeout(() => resolve(null), 10000))]);
-    return worker ? outcome(worker) : "no new worker";
+    return registration.installing ? outcome(registration.installing) : "no new worker";
   });
 }
 
