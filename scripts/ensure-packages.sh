@@ -28,9 +28,10 @@ windows_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip)
 web_packages=(dpkg-dev emscripten librsvg2-bin zip)
 # Testing the releases: Wine for the Windows game (and fontTools, which renames
 # a free face for its font test); the web page in Chromium, Firefox ESR and
-# WebKitGTK's MiniBrowser, the last through its WebDriver on Xvfb.
+# WebKitGTK's MiniBrowser, the last through its WebDriver on Xvfb; inotify-tools
+# counts which files a page opened as files reads.
 wine_packages=(wine wine64 python3-fonttools)
-browser_packages=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
+browser_packages=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb inotify-tools)
 # bench/run.sh: the Linux game on Xvfb with OpenGL forced on as well, the
 # Windows game under Wine and the web page in each browser engine.
 bench_packages=(xvfb libx11-dev libxtst-dev libxdamage-dev libgl1-mesa-dri wine wine64 emscripten

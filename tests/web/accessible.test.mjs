@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { screenReaderView } from "./support/accessibility.mjs";
 import { engine } from "./support/browser.mjs";
-import { expectCounters, height, openGame, pagePoint, press, readCanvas, width } from "./support/game.mjs";
+import { expectCounters, height, openGame, pagePoint, press, readCanvas, waitFrames, width } from "./support/game.mjs";
 import { screenshotRgb } from "./support/screenshot.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
@@ -99,6 +99,9 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
     ["Tab to the second, too dear", ["Tab", "Enter"], 1, upgrades[1].name, [10, 2, 0]],
     ["back to the target, Space", ["Shift+Tab", "Shift+Tab", " "], 1, target.name, [12, 2, 0]],
     ["more presses", ["Enter", " "], 4, target.name, [28, 2, 0]],
+    // Three upgrades within reach, the third at exactly its cost: each
+    // button says for itself whether the points reach it.
+    ["presses up to the third upgrade's cost", ["Enter"], 236, target.name, [500, 2, 0]],
   ];
   for (const [what, names, times, focused, counters] of steps) {
     await keys(page, names, times);
@@ -108,20 +111,21 @@ test("with the keyboard alone: the tree holds every control and counter, and pre
     assert.equal(await focusedName(page), focused, `after ${what}`);
   }
 
+  const last = steps.at(-1).at(-1);
   const end = await screenReaderView(page, names);
   assert.deepEqual(
     end.buttons,
-    names.map((name, index) => ({ role: "button", name, disabled: index > 0 && upgrades[index - 1].cost > 28, focused: index === 0 })),
+    names.map((name, index) => ({ role: "button", name, disabled: index > 0 && upgrades[index - 1].cost > last[0], focused: index === 0 })),
     `in ${end.read}`,
   );
-  for (const line of panelLines([28, 2, 0])) {
+  for (const line of panelLines(last)) {
     assert.ok(end.texts.includes(line), `"${line}" is in ${end.read}`);
   }
   t.diagnostic(`what a screen reader is given after the session, from ${end.read}:\n${end.text ?? JSON.stringify(end, null, 1)}`);
 
   // The news: the purchase and the points, never closer than two seconds
   // apart, the last of them the points as they stand.
-  await page.waitFor(() => window.trullevippTestNews.at(-1)?.text.endsWith("poäng: 28"), { timeout: 10000, polling: 50 });
+  await page.waitFor((points) => window.trullevippTestNews.at(-1)?.text.endsWith(`poäng: ${points}`), { timeout: 10000, polling: 50 }, last[0]);
   const heard = await newsHeard(page);
   assert.ok(heard.some(({ text }) => /^köpt: per klick: 2, poäng: \d+$/.test(text)), JSON.stringify(heard));
   assert.ok(heard.some(({ text }) => /^poäng: [1-9]\d*$/.test(text)), "the points while pressing");
@@ -276,33 +280,33 @@ test("the buttons show nothing but a focus ring round the focused control", asyn
 
 test("the page is told of a change only when the counters change", async () => {
   const { page, problems } = await openGame(served.browser, served.server.url);
-  // Each change the page makes to the window's texts, with the points line then.
+  // Each change the page makes to the window's texts, with the points and
+  // automatic income lines then.
   await page.evaluate(() => {
     window.trullevippTestTold = [];
     const layer = document.getElementById("window-texts");
     new MutationObserver((records) => {
-      window.trullevippTestTold.push({ time: performance.now(), records: records.length, points: layer.querySelector("p").textContent });
+      const [points, , auto] = [...layer.querySelectorAll("p")].map((line) => line.textContent);
+      window.trullevippTestTold.push({ records: records.length, points, auto });
     }).observe(layer, { childList: true, characterData: true, subtree: true, attributes: true });
   });
   const told = () => page.evaluate(() => window.trullevippTestTold);
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  assert.deepEqual(await told(), [], "nothing while nothing changes");
+  await waitFrames(page, 30);
+  assert.deepEqual(await told(), [], "nothing in 30 frames of an idle game");
 
-  // The first automatic income: 200 presses, then the second upgrade.
+  // The first automatic income: 200 presses, then the second upgrade, which
+  // leaves 0 points; then a credit of one point every 60th frame, so at
+  // least three in the next 180 frames.
   await keys(page, ["Tab"]);
   await keys(page, ["Enter"], 200);
   await keys(page, ["Tab", "Tab", "Enter"]);
-  // Its first credit may come in any frame from the next one on.
   await page.waitFor(() => document.querySelectorAll("#window-texts > p")[2].textContent === "auto klick: 1", { timeout: 10000, polling: 10 });
-  const bought = (await told()).length;
-  await new Promise((resolve) => setTimeout(resolve, 3500));
-  const income = (await told()).slice(bought);
-  // One change a second, each a new points line, and nothing between them.
-  assert.ok(income.length >= 2 && income.length <= 4, `${income.length} changes in 3.5 s: ${JSON.stringify(income)}`);
-  for (let i = 1; i < income.length; ++i) {
-    assert.notEqual(income[i].points, income[i - 1].points, "a change says something new");
-    assert.ok(income[i].time - income[i - 1].time > 500, `changes ${income[i].time - income[i - 1].time} ms apart`);
-  }
+  await waitFrames(page, 180);
+  const changes = await told();
+  const income = changes.slice(changes.findIndex(({ auto }) => auto === "auto klick: 1")).map(({ points }) => points);
+  // The purchase, then each credit told once, and nothing between them.
+  assert.ok(income.length >= 4, `${income.length - 1} credits told in 180 frames: ${JSON.stringify(income)}`);
+  assert.deepEqual(income, income.map((_, credit) => `poäng: ${credit}`), "what the page was told after the purchase");
   assert.deepEqual(await problems(), [], "the console stays quiet");
   await page.close();
 });

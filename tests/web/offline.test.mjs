@@ -99,15 +99,22 @@ test("a release published in the same place runs from the second load on, never 
   }
 });
 
-// A release published while a page loads, the host holding one of the game's
-// files back until the new release is in place: the page must not run that
-// file with the others of the old release.
-for (const file of ["trullevipp.wasm", "trullevipp.js"]) {
+// A release published while a page loads: the host answers the page and the
+// other of the game's files of the old release, holding `file` back until the
+// new release is in place. The page then has a file of each release, and must
+// not run them together.
+for (const [file, other] of [
+  ["trullevipp.wasm", "trullevipp.js"],
+  ["trullevipp.js", "trullevipp.wasm"],
+]) {
   test(`a release published while the page waits for ${file} reaches it whole, never mixed with the old`, async () => {
     const { root, server, browser } = await hostAndBrowser();
     const held = server.hold(file);
+    const heldOther = server.hold(other);
     const page = await browser.newPage();
     const opening = page.goto(server.url, gameScripts({ beforeLoad: [[watchRelease, ["two"]]] }));
+    // Both are asked for from the page's head, at once.
+    await (await heldOther)();
     const letGo = await held;
     publishChangedRelease(root, "two");
     letGo();
@@ -120,9 +127,75 @@ for (const file of ["trullevipp.wasm", "trullevipp.js"]) {
   });
 }
 
+// Run in a page before its own scripts: its first request for the WebAssembly
+// waits until the test lets it go (window.trullevippTestWasm.letGo()), so
+// that the page is still loading, lacking a file of its release.
+function holdWasm() {
+  const fetch = window.fetch;
+  const hold = { asked: false };
+  const held = new Promise((resolve) => (hold.letGo = resolve));
+  window.trullevippTestWasm = hold;
+  window.fetch = function (input, ...rest) {
+    if (!hold.asked && String(input.url ?? input).includes("trullevipp.wasm")) {
+      hold.asked = true;
+      return held.then(() => fetch.call(this, input, ...rest));
+    }
+    return fetch.call(this, input, ...rest);
+  };
+}
+
+// Run in a page before its own scripts: what the page sees of a new
+// release's worker, whether it asked the page if it has all its files, and
+// whether it took over the page.
+function watchWorker() {
+  const seen = { asked: false, tookOver: false };
+  window.trullevippTestWorker = seen;
+  navigator.serviceWorker.addEventListener("message", (event) => (seen.asked ||= event.data === "trullevipp-settled?"));
+  navigator.serviceWorker.addEventListener("controllerchange", () => (seen.tookOver = true));
+}
+
+test("a new release's worker waits while a page still loads, then takes over", async () => {
+  const { root, server, browser } = await hostAndBrowser();
+  const first = await openGame(browser, server.url);
+  const { cache: oldCache } = await keptRelease(first.page);
+  publishChangedRelease(root, "two");
+
+  // A second page loads the old release from the worker, held without its
+  // WebAssembly; then the first finds the new release, whose worker installs
+  // and is told by the first page that it has all its files.
+  const second = await browser.newPage();
+  await second.goto(server.url, gameScripts({ beforeLoad: [[watchRelease, ["two"]], holdWasm, watchWorker] }));
+  await second.waitFor(() => window.trullevippTestWasm?.asked);
+  await first.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  const seen = await second.waitFor(() => {
+    const { asked, tookOver } = window.trullevippTestWorker;
+    return (asked || tookOver) && { asked, tookOver };
+  });
+  assert.deepEqual(seen, { asked: true, tookOver: false }, "the new worker asks the loading page, and does not take it over");
+  const waiting = await second.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return { waiting: registration.waiting?.state, controller: navigator.serviceWorker.controller === registration.active };
+  });
+  assert.deepEqual(waiting, { waiting: "installed", controller: true }, "the new worker waits; the old one serves the page");
+
+  // Let go, the page runs the old release whole; once it has started, the
+  // new worker takes over and keeps the new release.
+  await second.evaluate(() => window.trullevippTestWasm.letGo());
+  await waitFirstFrame(second);
+  assert.deepEqual(await releaseRun(second), { page: undefined, script: undefined, wasm: undefined }, "the release the loading page runs");
+  await press(second, ...target);
+  await expectCounters(second, [1, 1, 0]);
+  const { cache } = await keptRelease(second, { other: oldCache });
+  assert.notEqual(cache, oldCache);
+  assert.deepEqual([...(await first.problems()), ...(await second.problems())], [], "the console stays quiet");
+  await second.close();
+  await first.page.close();
+});
+
 // Waits for the worker that an update of the page's registration finds, and
 // says what became of it: "redundant" when its install failed. One that the
-// page's own update is installing is waited for first.
+// page's own update is installing is waited for first. The update resolves
+// once a worker it found is the registration's installing one.
 async function updateWorker(page) {
   return page.evaluate(async () => {
     const outcome = async (worker) => {
@@ -135,10 +208,8 @@ async function updateWorker(page) {
     if (registration.installing) {
       await outcome(registration.installing);
     }
-    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
     await registration.update();
-    const worker = await Promise.race([found, new Promise((resolve) => setTimeout(() => resolve(null), 10000))]);
-    return worker ? outcome(worker) : "no new worker";
+    return registration.installing ? outcome(registration.installing) : "no new worker";
   });
 }
 

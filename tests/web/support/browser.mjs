@@ -21,6 +21,7 @@
 //     page from support/release.mjs runs first (WebDriver has no scripts
 //     before a page's own, so every engine gets them the same way).
 //   page.evaluate(fn, ...args) -> its value, awaited; page.waitFor(fn, options, ...args) -> the first truthy value
+//     (options: timeout in ms, 0 for none, and polling in ms)
 //   page.frame(urlPrefix)      a frame of the page: evaluate and waitFor there
 //   page.click(x, y, button, times), page.tap(x, y), page.drag([x, y], [x, y]) (a finger),
 //   page.wheel(x, y, deltaY), page.keys(names) (KeyboardEvent.key names, "Shift+Tab" with Shift held): at CSS pixels of the viewport
@@ -381,7 +382,7 @@ async function launchWebKit({ scale, fileAccess }) {
     return result.undefined ? undefined : result.value;
   };
   const waitFor = async (evaluate, fn, { timeout = 20000, polling = 20 } = {}, args) => {
-    const until = Date.now() + timeout;
+    const until = timeout === 0 ? Infinity : Date.now() + timeout;
     for (;;) {
       const value = await evaluate(fn, args);
       if (value) {

@@ -161,12 +161,25 @@ export const recordedFrames = (page) => page.evaluate(() => window.trullevippTes
 
 // Waits until `count` more frames have reached the canvas: a press made
 // before is then drawn, since the frame after it takes every waiting event.
-// As long as 20 frames a second take, at least 10 s: WebKitGTK draws in
-// software, well below 60 frames a second on a busy machine.
+// However slowly they come (WebKitGTK draws in software, far below 60 frames
+// a second on a busy machine), as long as they come: it fails only when the
+// game has shown no frame for 10 s.
 export async function waitFrames(page, count) {
   const start = await frameCount(page);
-  const timeout = Math.max(10000, count * 50);
-  await page.waitFor((until) => window.trullevippTestFrames.length >= until, { timeout, polling: 10 }, start + count);
+  const stall = 10000;
+  const seen = await page.waitFor(
+    (until, stall) => {
+      const frames = window.trullevippTestFrames;
+      const idle = performance.now() - frames.at(-1).time;
+      return (frames.length >= until || idle > stall) && { frames: frames.length, idle };
+    },
+    { timeout: 0, polling: 10 },
+    start + count,
+    stall,
+  );
+  if (seen.frames < start + count) {
+    throw new Error(`no frame of the game for ${Math.round(seen.idle)} ms, after ${seen.frames - start} of the ${count} waited for`);
+  }
 }
 
 // A box on the page, [left, top, width, height] or any part, must be

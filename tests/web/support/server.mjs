@@ -10,11 +10,13 @@
 // header every answer gets.
 //
 // What it answered that no page should have asked for (404 and the like) is
-// kept in `refused`, so that a test sees it in every engine. A test may answer
-// a file itself: `answer(name, body)` returns { status, body } or undefined
-// for the file as it is. `hold(name)`: the next request for that file waits;
-// resolves, once it has come, with a function that lets it go on, the file
-// then read as it is at that time.
+// kept in `refused`, so that a test sees it in every engine; `requests` holds
+// the name of every file asked for below `base`, without its query, in
+// order. A test may answer a file itself: `answer(name, body)` returns
+// { status, body } or undefined for the file as it is. `hold(name)`: the next
+// request for that file waits; resolves, once it has come, with a function
+// that lets it go on, the file then read as it is at that time, and that
+// resolves once it is answered.
 import { createServer } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import { extname, join, normalize, relative } from "node:path";
@@ -48,6 +50,7 @@ export async function serve(
   // Bytes of the files served, and as they went over the wire; which files.
   const sent = { files: 0, wire: 0, names: new Set() };
   const refused = [];
+  const requests = [];
   const held = new Map();
   const hooks = { answer: () => undefined };
   const refuse = (response, status, path) => {
@@ -69,6 +72,7 @@ export async function serve(
       return;
     }
     const name = path.slice(base.length) || "index.html";
+    requests.push(name);
     const file = normalize(join(root, name));
     if (!file.startsWith(normalize(root))) {
       refuse(response, 403, path);
@@ -77,7 +81,13 @@ export async function serve(
     const hold = held.get(name);
     if (hold) {
       held.delete(name);
-      await new Promise((goOn) => hold(goOn));
+      const answered = new Promise((resolve) => response.once("finish", resolve));
+      await new Promise((goOn) =>
+        hold(() => {
+          goOn();
+          return answered;
+        }),
+      );
     }
     let body;
     try {
@@ -116,6 +126,7 @@ export async function serve(
     url: `http://${hostName}:${server.address().port}${base}`,
     sent,
     refused,
+    requests,
     set answer(fn) {
       hooks.answer = fn;
     },
