@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "harness/game_process.hpp"
-#include "harness/xvfb.hpp"
 
 namespace {
 
@@ -30,13 +29,11 @@ TEST(Startup, WithoutADisplayEndsWithOneLineSayingSo) {
 }
 
 TEST(Startup, WithAnUnreachableDisplayEndsWithOneLineSayingSo) {
-    // The number of an X server that has just stopped: free, and nobody's.
-    std::string gone;
-    {
-        const Xvfb xvfb;
-        gone = xvfb.display();
-    }
-    GameProcess game({{"DISPLAY", gone}}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    // Over TCP to this machine, on port 6000 + 59536, which is 0 in the
+    // 16 bits of a port: no socket can listen there, so no X server can ever
+    // answer, whatever else runs. A free display number would not do: the
+    // next X server to start may take it at once.
+    GameProcess game({{"DISPLAY", "127.0.0.1:59536"}}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(game.exit_status(), 1);
     const std::string output = game.output();
     EXPECT_EQ(output.rfind("trullevipp: no display", 0), 0U) << output;
