@@ -43,7 +43,8 @@ TEST(WindowsFailure, WithNoFontAtAllTheReasonShowsInAMessageBoxAndTheGameEndsWit
                               {{"DISPLAY", xvfb.display()}}) != 0 ||
            texts.empty()) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "no message box; the game ended with " << game.exit_status(std::chrono::milliseconds{50})
+            << "no message box; the game "
+            << (game.has_ended() ? "ended with " + std::to_string(game.exit_status()) : "runs")
             << " and printed: " << game.output();
         std::this_thread::sleep_for(std::chrono::milliseconds{100});
     }
@@ -57,9 +58,12 @@ TEST(WindowsFailure, WithNoFontAtAllTheReasonShowsInAMessageBoxAndTheGameEndsWit
     ASSERT_NE(XGetWindowAttributes(display.get(), *box, &attributes), 0);
     EXPECT_LT(attributes.width, 800) << "the game's window, not the box";
 
-    EXPECT_EQ(game.exit_status(std::chrono::milliseconds{500}), -1) << "the game ended before the box was dismissed";
+    // A game that did not wait for the player would end meanwhile; a slow
+    // machine can only let such a game pass, never fail one that waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+    EXPECT_FALSE(game.has_ended()) << "the game ended before the box was dismissed";
     press_key(*display, *box, XK_Return);
-    EXPECT_EQ(game.exit_status(std::chrono::seconds{10}), 1);
+    EXPECT_EQ(game.exit_status(), 1);
 }
 
 } // namespace
