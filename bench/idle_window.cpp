@@ -26,6 +26,7 @@
 #include "figures.hpp"
 #include "harness/desktop.hpp"
 #include "harness/game_process.hpp"
+#include "harness/patience.hpp"
 #include "harness/wine_prefix.hpp"
 #include "harness/x_window.hpp"
 #include "harness/xvfb.hpp"
@@ -115,7 +116,8 @@ std::optional<pid_t> wineserver_of(const WinePrefix& wine) {
 }
 
 // Starts the game on the server and follows its frames until `seconds` after
-// start-up; false when it showed none. With `wine`, the Windows game in it.
+// start-up, and at least three of them, however long they take; false when
+// the game ends first. With `wine`, the Windows game in it.
 bool watch(const Xvfb& xvfb, double seconds, Run& run, const WinePrefix* wine, const std::string& windows_game) {
     const DisplayPtr display = open_display(xvfb.display());
     int damage_event = 0;
@@ -156,13 +158,18 @@ bool watch(const Xvfb& xvfb, double seconds, Run& run, const WinePrefix* wine, c
     GameWindow window;
     std::optional<Clock::time_point> first_frame;
     const auto run_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    while (!first_frame || Clock::now() < *first_frame + start_up + run_time) {
+    Patience patience("the game's frames");
+    while (!first_frame || Clock::now() < *first_frame + start_up + run_time || run.frames.size() < 3) {
         if (XPending(display.get()) == 0) {
-            pollfd ready{ConnectionNumber(display.get()), POLLIN, 0};
-            if (poll(&ready, 1, 5000) == 0) {
-                std::fprintf(stderr, "the game presents nothing; it printed: %s\n", game.output().c_str());
+            if (game.has_ended()) {
+                std::fprintf(stderr, "the game ended (status %d); it printed: %s\n", game.exit_status(),
+                             game.output().c_str());
                 return false;
             }
+            patience.note(std::to_string(run.frames.size()) + " measured so far");
+            // Back now and then to see whether the game still runs.
+            pollfd ready{ConnectionNumber(display.get()), POLLIN, 0};
+            poll(&ready, 1, 100);
             continue;
         }
         XNextEvent(display.get(), &event);
@@ -202,7 +209,7 @@ bool watch(const Xvfb& xvfb, double seconds, Run& run, const WinePrefix* wine, c
         game.send(SIGTERM);
     }
     run.exit_status = game.exit_status();
-    return run.frames.size() >= 3;
+    return true;
 }
 
 void print(const Run& run) {
@@ -251,7 +258,7 @@ int main(int argc, char** argv) {
         const Xvfb xvfb;
         Run run;
         if (!watch(xvfb, seconds, run, wine.get(), windows_game)) {
-            std::fprintf(stderr, "idle_window: too few frames to measure\n");
+            std::fprintf(stderr, "idle_window: no frames to measure\n");
             return 1;
         }
         print(run);

@@ -11,11 +11,10 @@
 #include "game_on_screen.hpp"
 #include "harness/frame_damage.hpp"
 #include "harness/mouse.hpp"
+#include "harness/patience.hpp"
 #include "sdl_test_support.hpp"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The points line, the one that changes, and nothing of the upgrade panel.
 // Within the first 75 rows: where a frame comes in strips (an 800 x 600 image
@@ -64,14 +63,14 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
     // test runs.
     int frames = 0;
     const auto look = [&] {
-        EXPECT_TRUE(damage.wait(10s)) << "the game stopped presenting frames";
+        damage.wait(screen.game());
         const unsigned long request = NextRequest(&screen.display());
         SurfacePtr line = grab(screen.display(), screen.window(), points_area);
         frames += damage.take_before(request, points_rectangle);
         return line;
     };
     // The purchase shows 0 points, or already 1 if a credit came right after it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
+    Patience purchase("the purchase to show");
     int shown = -1;
     while (shown < 0) {
         const SurfacePtr line = look();
@@ -80,14 +79,15 @@ TEST(AutoIncome, AfterBuyingOneAutoKlickThePointsRiseByOneEverySixtyFrames) {
                 shown = points;
             }
         }
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the purchase never showed";
+        purchase.note();
     }
     int last_frame_showing_it = frames;
 
     std::vector<Credit> credits;
+    Patience five_credits("five credits");
     while (credits.size() < 5) {
         const SurfacePtr line = look();
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "only " << credits.size() << " credits came";
+        five_credits.note(std::to_string(credits.size()) + " credits so far, " + std::to_string(frames) + " frames");
         if (compare_pixels(*line, expected_line(shown)).empty()) {
             last_frame_showing_it = frames;
             continue;

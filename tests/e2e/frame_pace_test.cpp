@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "game_launch.hpp"
 #include "harness/frame_damage.hpp"
 #include "harness/game_process.hpp"
+#include "harness/patience.hpp"
 #include "harness/x_window.hpp"
 #include "harness/xvfb.hpp"
 
@@ -50,7 +52,7 @@ Crowded most_within_a_second(const std::vector<Probe>& probes, const std::vector
 
 // The game's window's top row on the screen, once it is there.
 std::optional<XRectangle> top_row_of(Display& display, pid_t pid) {
-    const auto window = wait_for_window_of(display, pid, 1ms);
+    const auto window = window_of(display, pid);
     XWindowAttributes attributes;
     if (!window || XGetWindowAttributes(&display, *window, &attributes) == 0) {
         return std::nullopt;
@@ -79,11 +81,11 @@ TEST(FramePace, NoSecondHoldsMoreThanSixtyOneFramesTheFirstIncluded) {
     constexpr std::size_t wanted = 180;
     std::optional<XRectangle> top_row;
     std::vector<unsigned long> frames;
-    const auto deadline =
-        std::chrono::steady_clock::now() + (launch.wine() ? std::chrono::seconds{120} : std::chrono::seconds{60});
+    Patience patience(std::to_string(wanted) + " frames");
     while (frames.size() < wanted) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "only " << frames.size() << " frames came; the game printed: " << game.output();
+        ASSERT_FALSE(game.has_ended()) << "after " << frames.size()
+                                       << " frames the game ended; it printed: " << game.output();
+        patience.note(std::to_string(frames.size()) + " so far");
         std::this_thread::sleep_for(1ms);
         probes.push_back(damage.probe());
         if (!top_row) {

@@ -3,9 +3,6 @@
 // pixel with a frame the test composes from the counters it expects.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game_on_screen.hpp"
 #include "harness/mouse.hpp"
 
@@ -33,7 +30,11 @@ TEST(Session, PressesOnTheTargetButtonsAndEverywhereElseAddUpToWhatTheWindowShow
 
     // A press that arrives with the window gaining focus: SDL drops it unless
     // the game asks for it to count. SDL only looks within 10 ms of the focus
-    // event, so the game is held while both are sent, and then reads them at once.
+    // event, so the game is held while both are sent, and then reads them at
+    // once. Nothing is left to wait for before the thaw: the server queues the
+    // events for the game as it handles the fake input, before the request
+    // that ends the flush, and sends every client's queue out together, so
+    // they are in the game's socket once the flush returns.
     mouse.move_to(400, 300);
     mouse.flush();
     screen.game().freeze();
@@ -41,7 +42,6 @@ TEST(Session, PressesOnTheTargetButtonsAndEverywhereElseAddUpToWhatTheWindowShow
     mouse.press(left);
     mouse.release(left);
     mouse.flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds{50}); // for the server to hand the events over
     screen.game().thaw();
     ASSERT_EQ(screen.wait_until_shows("1", "1", "0"), "") << "the press that focused the window";
 

@@ -3,6 +3,9 @@
 #include <poll.h>
 
 #include <stdexcept>
+#include <string>
+
+#include "patience.hpp"
 
 FrameDamage::FrameDamage(Display& display, Window window) : display_(display) {
     int error_base = 0;
@@ -43,16 +46,18 @@ bool FrameDamage::take_one(const XRectangle& area, unsigned long* request) {
     return covers(report.area, area);
 }
 
-bool FrameDamage::wait(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+void FrameDamage::wait(GameProcess& game) {
+    Patience patience("the game to draw");
     while (XEventsQueued(&display_, QueuedAfterReading) == 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready{ConnectionNumber(&display_), POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            return false;
+        if (game.has_ended()) {
+            throw std::runtime_error("the game ended (status " + std::to_string(game.exit_status()) +
+                                     "); it printed: " + game.output());
         }
+        patience.note();
+        // Back now and then to see whether the game still runs.
+        pollfd ready{ConnectionNumber(&display_), POLLIN, 0};
+        poll(&ready, 1, 100);
     }
-    return true;
 }
 
 int FrameDamage::take_before(unsigned long request, const XRectangle& area) {

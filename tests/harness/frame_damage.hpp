@@ -6,6 +6,8 @@
 #include <chrono>
 #include <vector>
 
+#include "harness/game_process.hpp"
+
 // Every drawing into a window, as the X server's DAMAGE extension reports it,
 // one report per drawing request. The Linux game puts each frame on the screen
 // with one request; an image too large for one request comes in strips, each
@@ -22,8 +24,9 @@ public:
     FrameDamage(const FrameDamage&) = delete;
     FrameDamage& operator=(const FrameDamage&) = delete;
 
-    // Waits until a report has arrived, or the timeout passes; false then.
-    bool wait(std::chrono::milliseconds timeout);
+    // Waits until a report has arrived, however long the game takes to draw;
+    // throws, with what the game printed, when it ends first.
+    void wait(GameProcess& game);
 
     // Takes the reports of every drawing that the server did before it
     // handled `request`, a request of this connection that has had its reply

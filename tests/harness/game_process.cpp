@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "patience.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -82,16 +83,17 @@ GameProcess::~GameProcess() {
     std::filesystem::remove(output_);
 }
 
-bool GameProcess::wait_until_it_catches(int signal_number, std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+bool GameProcess::wait_until_it_catches(int signal_number) {
     const unsigned long long bit = 1ULL << (signal_number - 1);
-    while (std::chrono::steady_clock::now() < deadline) {
+    Patience patience("the game to catch signal " + std::to_string(signal_number));
+    while (!has_ended()) {
         std::istringstream status(read_file("/proc/" + std::to_string(pid_) + "/status"));
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) {
                 return true;
             }
         }
+        patience.note();
         std::this_thread::sleep_for(10ms);
     }
     return false;
@@ -99,33 +101,47 @@ bool GameProcess::wait_until_it_catches(int signal_number, std::chrono::millisec
 
 void GameProcess::send(int signal_number) const { kill(pid_, signal_number); }
 
-void GameProcess::freeze() const {
-    kill(pid_, SIGSTOP);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
-    while (std::chrono::steady_clock::now() < deadline) {
-        // The state follows the command's name in parentheses.
-        const std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
-        const auto name_end = stat.rfind(')');
-        if (name_end != std::string::npos && stat.compare(name_end + 1, 3, " T ") == 0) {
-            return;
-        }
-        std::this_thread::sleep_for(1ms);
+void GameProcess::freeze() {
+    if (has_ended() || kill(pid_, SIGSTOP) != 0) {
+        throw std::runtime_error("the game cannot be held still: it has ended; it printed: " + output());
     }
+    // The game is this process's child, so waitpid tells of its stop as of
+    // its end: whichever comes, and only when it has come.
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
+    }
+    if (waited != pid_) {
+        throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+    }
+    if (WIFSTOPPED(status)) {
+        return;
+    }
+    exited_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    throw std::runtime_error("the game ended (status " + std::to_string(status_) +
+                             ") instead of holding still; it printed: " + output());
 }
 
 void GameProcess::thaw() const { kill(pid_, SIGCONT); }
 
-int GameProcess::exit_status(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exited_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+bool GameProcess::has_ended() {
+    int status = 0;
+    if (exited_ || waitpid(pid_, &status, WNOHANG) != pid_) {
+        return exited_;
+    }
+    exited_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+int GameProcess::exit_status() {
+    Patience patience("the game to end");
+    while (!has_ended()) {
+        patience.note();
         std::this_thread::sleep_for(10ms);
     }
-    return -1;
+    return status_;
 }
 
 std::string GameProcess::output() const { return read_file(output_); }

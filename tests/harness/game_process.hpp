@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -26,19 +25,24 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // True once the game handles the signal itself, which SDL arranges at start-up.
-    [[nodiscard]] bool wait_until_it_catches(int signal_number,
-                                             std::chrono::milliseconds timeout = std::chrono::seconds{10}) const;
+    // True once the game handles the signal itself, which SDL arranges at
+    // start-up; false if it ends first. Waits as long as that takes.
+    [[nodiscard]] bool wait_until_it_catches(int signal_number);
 
     void send(int signal_number) const;
 
     // Stops the game where it is (SIGSTOP) and returns once it has stopped;
-    // whatever reaches it meanwhile waits in its queues until thaw().
-    void freeze() const;
+    // whatever reaches it meanwhile waits in its queues until thaw(). Throws
+    // when the game has ended, or ends instead of stopping.
+    void freeze();
     void thaw() const;
 
-    // The exit status, or -1 for a crash, a signal or a hang.
-    int exit_status(std::chrono::milliseconds timeout = std::chrono::seconds{10});
+    // True once the game has ended; never waits.
+    [[nodiscard]] bool has_ended();
+
+    // Waits for the game to end, as long as that takes: its exit status, or
+    // -1 for a crash or a signal.
+    int exit_status();
 
     [[nodiscard]] std::string output() const;
     [[nodiscard]] pid_t pid() const { return pid_; }
@@ -47,4 +51,5 @@ private:
     std::filesystem::path output_; // made before the child, which writes to it
     pid_t pid_ = -1;
     bool exited_ = false;
+    int status_ = -1;
 };

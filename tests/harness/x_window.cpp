@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "patience.hpp"
+
 namespace {
 
 struct XFreer {
@@ -35,7 +37,9 @@ std::optional<unsigned long> pid_of(Display& display, Window window) {
     return *reinterpret_cast<const unsigned long*>(data.get());
 }
 
-std::optional<Window> viewable_window_of(Display& display, pid_t pid) {
+} // namespace
+
+std::optional<Window> window_of(Display& display, pid_t pid) {
     Window root_return = None;
     Window parent = None;
     Window* raw_children = nullptr;
@@ -55,6 +59,8 @@ std::optional<Window> viewable_window_of(Display& display, pid_t pid) {
     return std::nullopt;
 }
 
+namespace {
+
 // Xlib's own handler ends the process on any protocol error, such as asking
 // for the image of a window that a crashed game took with it. The calls that
 // can fail here say so by their results instead.
@@ -71,15 +77,20 @@ DisplayPtr open_display(const std::string& name) {
     return display;
 }
 
-std::optional<Window> wait_for_window_of(Display& display, pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (const auto window = viewable_window_of(display, pid)) {
-            return window;
+Window wait_for_window_of(Display& display, GameProcess& game) {
+    Patience patience("the game's window");
+    for (;;) {
+        if (const auto window = window_of(display, game.pid())) {
+            return *window;
         }
+        if (game.has_ended()) {
+            break;
+        }
+        patience.note();
         std::this_thread::sleep_for(std::chrono::milliseconds{10});
     }
-    return std::nullopt;
+    throw std::runtime_error("the game ended (status " + std::to_string(game.exit_status()) +
+                             ") before its window showed; it printed: " + game.output());
 }
 
 SurfacePtr grab(Display& display, Window window, SDL_Rect area) {

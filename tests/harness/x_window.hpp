@@ -3,11 +3,11 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "harness/game_process.hpp"
 #include "sdl_handles.hpp"
 
 struct DisplayCloser {
@@ -18,9 +18,13 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 // Throws when the server cannot be reached.
 DisplayPtr open_display(const std::string& name);
 
-// The top-level window that the process put on the screen (by _NET_WM_PID),
-// once it is viewable; empty when none shows up in time.
-std::optional<Window> wait_for_window_of(Display& display, pid_t pid, std::chrono::milliseconds timeout);
+// The top-level window that the process has on the screen (by _NET_WM_PID)
+// and viewable now, if any.
+std::optional<Window> window_of(Display& display, pid_t pid);
+
+// The same, once the game has put it there, however long that takes; throws,
+// with what the game printed, when the game ends first.
+Window wait_for_window_of(Display& display, GameProcess& game);
 
 // What the server holds for this area of the window, copied into a surface of
 // SDL's RGB888 layout, the one SDL draws in on a 24-bit X screen.

@@ -6,28 +6,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+
+#include "patience.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // The display number Xvfb writes once it accepts connections, or "" when it
-// ends or says nothing within the timeout.
-std::string read_display_number(int fd, std::chrono::milliseconds timeout) {
+// ends first: its end closes the pipe. However long it takes to start.
+std::string read_display_number(int fd) {
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Patience patience("Xvfb to accept connections");
     while (text.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            return {};
+        if (poll(&ready, 1, 1000) == 0) {
+            patience.note();
+            continue;
         }
         char buffer[32];
         const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         if (got <= 0) {
             return {};
         }
@@ -56,11 +61,11 @@ Xvfb::Xvfb(bool shared_memory) {
         _exit(127);
     }
     close(pipe_fds[1]);
-    const std::string number = pid_ > 0 ? read_display_number(pipe_fds[0], 20s) : std::string{};
+    const std::string number = pid_ > 0 ? read_display_number(pipe_fds[0]) : std::string{};
     close(pipe_fds[0]);
     if (number.empty()) {
         stop();
-        throw std::runtime_error("Xvfb did not start (is it installed?)");
+        throw std::runtime_error("Xvfb ended without accepting connections (is it installed?)");
     }
     display_ = ":" + number;
 }

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "harness/patience.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -141,9 +143,10 @@ void Sway::start(const std::optional<User>& user) {
     close(log_file);
     close(no_input);
 
-    // Up once both sockets are there and the output answers with its size.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Up once both sockets are there and the output answers with its size,
+    // however long that takes.
+    Patience patience("sway to come up");
+    for (;;) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -168,9 +171,9 @@ void Sway::start(const std::optional<User>& user) {
                 // Not ready to answer yet.
             }
         }
+        patience.note();
         std::this_thread::sleep_for(20ms);
     }
-    throw std::runtime_error("sway did not come up within 10 s: " + log());
 }
 
 Sway::~Sway() { stop(); }

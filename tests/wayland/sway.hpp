@@ -36,7 +36,8 @@ public:
     static constexpr int output_width = 1024;
     static constexpr int output_height = 768;
 
-    // Throws, with sway's log, when it does not come up within ten seconds.
+    // Waits until sway is up, however long that takes; throws, with sway's
+    // log, when it ends first.
     Sway();
     ~Sway();
     Sway(const Sway&) = delete;

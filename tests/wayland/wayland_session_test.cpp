@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "font_lookup.hpp"
+#include "harness/patience.hpp"
 #include "sdl_test_support.hpp"
 #include "sway.hpp"
 #include "toolkit.hpp"
@@ -18,8 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr SDL_Color background{200, 200, 200, 255};
-// How long the game gets to show what a test waits for.
-constexpr std::chrono::seconds patience{10};
 
 std::string game_font_file() {
     const auto face = find_game_font();
@@ -45,18 +44,26 @@ protected:
         }
     }
 
-    // The game's window once it satisfies `ready`; throws after twice the patience.
+    // The game's window once it satisfies `ready`, however long that takes;
+    // throws when the game ends first.
     template <typename Ready> SwayView wait_for_view(Ready ready) {
-        const auto deadline = std::chrono::steady_clock::now() + 2 * patience;
+        Patience patience("the game's window as expected");
         SwayView view;
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
             if (sway_.find_view(game_.pid(), view) && ready(view)) {
                 return view;
             }
+            throw_if_the_game_ended();
+            patience.note();
             std::this_thread::sleep_for(20ms);
         }
-        throw std::runtime_error("the game's window did not show up as expected; the game printed: " + game_.output() +
-                                 "\nsway's log: " + sway_.log());
+    }
+
+    void throw_if_the_game_ended() {
+        if (game_.has_ended()) {
+            throw std::runtime_error("the game ended (status " + std::to_string(game_.exit_status()) +
+                                     "); it printed: " + game_.output() + "\nsway's log: " + sway_.log());
+        }
     }
 
     [[nodiscard]] SurfacePtr expected(const std::string& points, const std::string& per_click,
@@ -64,22 +71,25 @@ protected:
         return compose(game_frame(points, per_click, auto_click), font_file_, SDL_PIXELFORMAT_RGB888);
     }
 
-    // Empty once the window's top-left 800 × 600 shows exactly that frame and
-    // still does a little later; else how the last look differed.
+    // Looks until the window's top-left 800 × 600 shows exactly that frame,
+    // however long that takes, and again a little later: empty if it still
+    // shows it, else how it differed. Throws when the game ends first.
+    // (sway tells of no frame, so the second look is timed: on a slow
+    // machine it may come before a frame that would differ, never fail one
+    // that does not.)
     std::string wait_until_shows(const std::string& points, const std::string& per_click,
                                  const std::string& auto_click) {
         const SurfacePtr wanted = expected(points, per_click, auto_click);
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        std::string difference;
-        while (std::chrono::steady_clock::now() < deadline) {
-            difference = compare_pixels(*frame_on_screen(), *wanted);
-            if (difference.empty()) {
-                std::this_thread::sleep_for(100ms);
-                return compare_pixels(*frame_on_screen(), *wanted);
-            }
+        Patience patience("the window to show poäng " + points + ", per klick " + per_click + ", auto klick " +
+                          auto_click);
+        for (std::string difference = compare_pixels(*frame_on_screen(), *wanted); !difference.empty();
+             difference = compare_pixels(*frame_on_screen(), *wanted)) {
+            throw_if_the_game_ended();
+            patience.note(difference);
             std::this_thread::sleep_for(20ms);
         }
-        return difference;
+        std::this_thread::sleep_for(100ms);
+        return compare_pixels(*frame_on_screen(), *wanted);
     }
 
     // The window's top-left 800 × 600 where sway shows it now: just after the
@@ -91,27 +101,26 @@ protected:
         return sway_.screenshot({view_.content.x, view_.content.y, 800, 600});
     }
 
-    // Empty once the whole tile shows the frame in its top-left corner and
-    // the background everywhere else; else how the last look differed.
-    std::string wait_until_tile_shows(const std::string& points) {
+    // Looks until the whole tile shows the frame in its top-left corner and
+    // the background everywhere else, however long that takes; throws when
+    // the game ends first.
+    void wait_until_tile_shows(const std::string& points) {
         const SurfacePtr frame = expected(points, "1", "0");
         const SurfacePtr wanted{
             SDL_CreateRGBSurfaceWithFormat(0, view_.content.width, view_.content.height, 32, SDL_PIXELFORMAT_RGB888)};
         if (!wanted) {
-            return std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError();
+            throw std::runtime_error(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
         }
         SDL_FillRect(wanted.get(), nullptr, SDL_MapRGB(wanted->format, background.r, background.g, background.b));
         SDL_BlitSurface(frame.get(), nullptr, wanted.get(), nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        std::string difference;
-        while (std::chrono::steady_clock::now() < deadline) {
-            difference = compare_pixels(*sway_.screenshot(view_.content), *wanted);
-            if (difference.empty()) {
-                break;
-            }
+        Patience patience("the whole tile of " + std::to_string(view_.content.width) + " x " +
+                          std::to_string(view_.content.height) + " to show poäng " + points);
+        for (std::string difference = compare_pixels(*sway_.screenshot(view_.content), *wanted); !difference.empty();
+             difference = compare_pixels(*sway_.screenshot(view_.content), *wanted)) {
+            throw_if_the_game_ended();
+            patience.note(difference);
             std::this_thread::sleep_for(20ms);
         }
-        return difference;
     }
 
     // Presses at positions in the window, not on the output; then the
@@ -189,12 +198,11 @@ TEST_F(WaylandGame, TiledAnywayTheRestOfTheTileShowsTheBackground) {
         return view.type == "con" && view.content.width > 800 && view.content.height > 600;
     });
 
-    ASSERT_EQ(wait_until_tile_shows("0"), "")
-        << "the whole tile of " << view_.content.width << " x " << view_.content.height;
+    wait_until_tile_shows("0");
 
     // The window keeps its corner in the tile: the target is where it was.
     click_all({{400, 300, left}});
-    EXPECT_EQ(wait_until_tile_shows("1"), "") << "after a press on the target";
+    wait_until_tile_shows("1"); // after a press on the target
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "game_launch.hpp"
 #include "harness/desktop.hpp"
+#include "harness/patience.hpp"
 #include "harness/x_window.hpp"
 #include "harness/xvfb.hpp"
 
@@ -36,30 +37,33 @@ TEST(WindowsFailure, WithNoFontAtAllTheReasonShowsInAMessageBoxAndTheGameEndsWit
 
     // The game's own window may show for a moment before the lookup fails,
     // so the box is looked for by what it is: a dialog box with the game's title.
+    // A box may be found before its texts are in it: looked at again until
+    // they are, however long that takes, while the game runs.
     std::string texts;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{30};
-    // A box may be found before its texts are in it: looked at again until they are.
+    Patience patience("the message box");
     while (launch.wine()->run({TRULLEVIPP_WINDOWS_TOOLS "/dialog_text.exe", "Trullevipp"}, &texts,
                               {{"DISPLAY", xvfb.display()}}) != 0 ||
            texts.empty()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "no message box; the game ended with " << game.exit_status(std::chrono::milliseconds{50})
-            << " and printed: " << game.output();
+        ASSERT_FALSE(game.has_ended()) << "no message box; the game ended with " << game.exit_status()
+                                       << " and printed: " << game.output();
+        patience.note();
         std::this_thread::sleep_for(std::chrono::milliseconds{100});
     }
     EXPECT_EQ(texts, "no font: neither Comic Sans MS, Comic Neue nor any sans-serif face is installed\r\nOK\r\n");
 
     // It is a window on the display, the only one the game has left.
-    const auto box = wait_for_window_of(*display, game.pid(), std::chrono::seconds{10});
-    ASSERT_TRUE(box) << "the message box is not on the display";
-    EXPECT_EQ(utf8_title(*display, *box), "Trullevipp");
+    const Window box = wait_for_window_of(*display, game);
+    EXPECT_EQ(utf8_title(*display, box), "Trullevipp");
     XWindowAttributes attributes;
-    ASSERT_NE(XGetWindowAttributes(display.get(), *box, &attributes), 0);
+    ASSERT_NE(XGetWindowAttributes(display.get(), box, &attributes), 0);
     EXPECT_LT(attributes.width, 800) << "the game's window, not the box";
 
-    EXPECT_EQ(game.exit_status(std::chrono::milliseconds{500}), -1) << "the game ended before the box was dismissed";
-    press_key(*display, *box, XK_Return);
-    EXPECT_EQ(game.exit_status(std::chrono::seconds{10}), 1);
+    // A game that did not wait for the player would end meanwhile; a slow
+    // machine can only let such a game pass, never fail one that waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+    EXPECT_FALSE(game.has_ended()) << "the game ended before the box was dismissed";
+    press_key(*display, box, XK_Return);
+    EXPECT_EQ(game.exit_status(), 1);
 }
 
 } // namespace
