@@ -224,9 +224,9 @@ build() {
         log "building $name failed"
         exit 1
     }
-    # try_compile logs every check it compiles there.
-    if ((${#answered[@]})) && [[ -e $work/$name/CMakeFiles/CMakeOutput.log ||
-        -e $work/$name/CMakeFiles/CMakeError.log ]]; then
+    # try_compile logs there the build of every check it compiles (cmTC_*).
+    if ((${#answered[@]})) && grep -qs cmTC_ "$work/$name/CMakeFiles/CMakeOutput.log" \
+        "$work/$name/CMakeFiles/CMakeError.log"; then
         log "$name: configure checks ran that ${answers#"$repo/"} does not answer"
     fi
     if [[ $checks == record ]]; then
