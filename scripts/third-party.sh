@@ -4,7 +4,7 @@
 # source packages of the versions this machine's Linux build links, so that
 # every platform draws the same pixels.
 #
-#   scripts/third-party.sh windows|web
+#   scripts/third-party.sh [--run-checks|--record-checks] windows|web
 #
 # Prints the install prefix to use as CMAKE_PREFIX_PATH. Sources come through
 # apt's own source download, checked against the archive's signatures, with a
@@ -13,10 +13,24 @@
 # recipe below, and made only once.
 #
 # Cache: $TRULLEVIPP_CACHE, else $XDG_CACHE_HOME/trullevipp, else ~/.cache/trullevipp.
+#
+# A library's configure checks (for the web each an emcc compile and link, a
+# few seconds apiece) are answered from scripts/configure-checks/TARGET-NAME.cmake,
+# an initial cache of what they found, when that file was made for exactly
+# this build of the library; otherwise they run, and a line says so.
+#   --run-checks     run every check, reading no answers (what the answers
+#                    must equal: tests/scripts/configure_checks_test.sh)
+#   --record-checks  build without the answers, in a folder of its own, and
+#                    write every library's answers file anew; prints their names
 set -euo pipefail
 shopt -s inherit_errexit
 
-target=${1:?usage: scripts/third-party.sh windows|web}
+checks=answered
+case ${1:-} in
+--run-checks) checks=run && shift ;;
+--record-checks) checks=record && shift ;;
+esac
+target=${1:?usage: scripts/third-party.sh [--run-checks|--record-checks] windows|web}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}
 jobs=$(nproc)
@@ -102,14 +116,26 @@ fetch_source() {
     echo "$tree"
 }
 
+# What the configure checks' results depend on in the toolchain: the packages
+# of the compiler, the linker and the target's headers and libraries, and
+# CMake. (Not Node.js, which emcc runs only to write a program's JavaScript.)
+# One not installed is left out: the answers then do not match.
+toolchain_packages() {
+    dpkg-query -W -f='${Package} ${Version}, ' "$@" 2>/dev/null || true
+    cmake --version | sed -n 1p
+}
+
 case $target in
 windows)
     toolchain_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+    toolchain_identity() { toolchain_packages gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
+        binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev; }
     configure() { cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" "$@"; }
     ;;
 web)
     source "$repo/scripts/emscripten-environment.sh"
     toolchain_version=$(emcc -dumpversion)
+    toolchain_identity() { toolchain_packages emscripten clang-14 lld-14 llvm-14 binaryen; }
     configure() { emcmake cmake "$@"; }
     ;;
 *)
@@ -118,26 +144,94 @@ web)
     ;;
 esac
 
+# What a library's configure checks found depends on, one line each: the
+# toolchain, the library's source as configured, the configure's arguments
+# (with the folders that differ between runs named by role) and the files of
+# the libraries of this build it is configured against ($against, as the
+# recipe names them: their checks link them). Its answers file must name
+# exactly these.
+checks_made_for() { # source arguments...
+    local source=$1 library
+    shift
+    echo "# made for toolchain: $(toolchain_identity)"
+    echo "# made for source: $(sed -nE '1s/^([^ ]+) \(([^)]+)\).*/\1 \2/p' "$source/debian/changelog")," \
+        "files sha256 $( (cd "$source" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum) |
+            sha256sum | cut -c1-16)"
+    printf '# made for argument: %s\n' "$@" |
+        sed -e "s|$prefix|<prefix>|g; s|$work|<work>|g; s|$cache|<cache>|g; s|$repo|<repo>|g"
+    for library in ${against:-}; do
+        echo "# made for library: $library, files sha256 $(xargs cat <"$work/$library/install_manifest.txt" |
+            sed "s|$prefix|<prefix>|g" | sha256sum | cut -c1-16)"
+    done
+}
+
+# The answers file of a library from what its configure found: the entries
+# that CMake's check modules (and try_compile) leave in the cache, by their
+# descriptions. The configure that uses it shows that they were all.
+record_checks() { # name made-for
+    local file="$repo/scripts/configure-checks/$target-$1.cmake"
+    mkdir -p "$(dirname "$file")"
+    {
+        echo "# What the configure checks of $1 for $target found, to answer them without"
+        echo "# compiling (scripts/third-party.sh). Written by"
+        echo "# \`scripts/third-party.sh --record-checks $target\`; used only as made for:"
+        echo "$2"
+        awk '/^\/\// { doc = substr($0, 3); next }
+            match($0, /^[A-Za-z0-9_.+-]+:INTERNAL=/) && doc ~ /^(Have |Test |Result of |CHECK_TYPE_SIZE|PIE |NO_PIE )/ {
+                name = substr($0, 1, RLENGTH - 10); value = substr($0, RLENGTH + 1)
+                gsub(/[\\"$]/, "\\\\&", value); gsub(/[\\"$]/, "\\\\&", doc)
+                printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", name, value, doc
+            }
+            { doc = "" }' "$work/$1/CMakeCache.txt" | LC_ALL=C sort
+    } >"$file"
+    echo "$file"
+}
+
 common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF)
 build() {
     local name=$1 source=$2
     shift 2
-    log "building $name for $target"
     # File names that reach the game (assertions' __FILE__) without the cache's
     # folder or the build's random one, so any machine builds the same game;
     # added beside whatever flags the recipe gives. The last match wins.
     # One file per library, as two may be configured at once.
     printf 'add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=%s/=;-ffile-prefix-map=%s/=>")\n' \
         "$cache" "$work" >"$work/$name-file-names.cmake"
-    configure -S "$source" -B "$work/$name" "${common[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DCMAKE_PROJECT_INCLUDE="$work/$name-file-names.cmake" "$@" >"$work/$name.log" 2>&1 &&
+    local arguments=("${common[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PROJECT_INCLUDE="$work/$name-file-names.cmake" "$@")
+    local answers="$repo/scripts/configure-checks/$target-$name.cmake" made_for answered=() how="" other
+    made_for=$(checks_made_for "$source" "${arguments[@]}")
+    if [[ $checks != answered ]]; then
+        how=", running its configure checks"
+    elif [[ ! -f $answers ]]; then
+        how=", running its configure checks: there is no ${answers#"$repo/"}"
+    elif [[ $(grep '^# made for ' "$answers") == "$made_for" ]]; then
+        answered=(-C "$answers")
+        how=", its configure checks answered by ${answers#"$repo/"}"
+    else
+        other=$({ diff <(grep '^# made for ' "$answers") - <<<"$made_for" || true; } |
+            sed -n 's/^[<>] # made for \([a-z]*\).*/\1/p' | sed -n 1p)
+        how=", running its configure checks: ${answers#"$repo/"} was made for another $other"
+    fi
+    if [[ $checks == answered && ${#answered[@]} == 0 ]]; then
+        how+="; \`scripts/third-party.sh --record-checks $target\` writes it anew"
+    fi
+    log "building $name for $target$how"
+    configure "${answered[@]}" -S "$source" -B "$work/$name" "${arguments[@]}" >"$work/$name.log" 2>&1 &&
         cmake --build "$work/$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
         cmake --install "$work/$name" >>"$work/$name.log" 2>&1 || {
         tail -40 "$work/$name.log" >&2
         log "building $name failed"
         exit 1
     }
+    # try_compile logs there the build of every check it compiles (cmTC_*).
+    if ((${#answered[@]})) && grep -qs cmTC_ "$work/$name/CMakeFiles/CMakeOutput.log" \
+        "$work/$name/CMakeFiles/CMakeError.log"; then
+        log "$name: configure checks ran that ${answers#"$repo/"} does not answer"
+    fi
+    if [[ $checks == record ]]; then
+        record_checks "$name" "$made_for"
+    fi
 }
 
 # What is built, and how: only this enters the cache key besides the versions
@@ -147,10 +241,11 @@ recipe() {
     # compressed nor bitmap-colour glyphs.
     build freetype "${tree[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    build harfbuzz "${tree[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
-        -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
+    against=freetype build harfbuzz "${tree[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
+        -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
     build sdl2 "${tree[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-    build sdl2_ttf "${tree[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
+    against="sdl2 freetype harfbuzz" build sdl2_ttf "${tree[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF \
+        -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 }
 
 # The web page downloads every byte of these libraries that the game reaches,
@@ -196,33 +291,39 @@ if [[ $target == web ]]; then
             -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
             -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H='<$config/freetype-modules.h>' -DFT_CONFIG_OPTIONS_H='<$config/freetype-options.h>'"
         # HarfBuzz's own smallest configuration: OpenType shaping of plain text.
-        build harfbuzz "${tree[harfbuzz]}" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON \
-            -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
-            -DHB_HAVE_INTROSPECTION=OFF
+        against=freetype build harfbuzz "${tree[harfbuzz]}" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+            -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
+            -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
         wait "$sdl_build"
-        build sdl2_ttf "$sdl_ttf" "${fast[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
-            -DSDL2TTF_SAMPLES=OFF
+        against="sdl2 freetype harfbuzz" build sdl2_ttf "$sdl_ttf" "${fast[@]}" -DSDL2TTF_VENDORED=OFF \
+            -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
     }
 fi
 
 key=$( (linked_sources; echo "$target $toolchain_version"; declare -p common; declare -f configure build recipe
     cat "$repo/cmake/toolchain-mingw64.cmake"
     [[ $target != web ]] || declare -f patched
-    [[ $target != web ]] || cat "$repo"/scripts/patches/*/*.patch "$repo"/scripts/web-libraries/*) |
+    [[ $target != web ]] || cat "$repo"/scripts/patches/*/*.patch "$repo"/scripts/web-libraries/*
+    for answers in "$repo/scripts/configure-checks/$target"-*.cmake; do
+        [[ ! -e $answers ]] || cat "$answers"
+    done) |
     sha256sum | cut -c1-16)
 prefix="$cache/$target-$key"
-if [[ -f $prefix/.complete ]]; then
-    echo "$prefix"
-    exit 0
-fi
-# One build of each platform's at a time, so the two platforms' builds can
-# run side by side; whoever waited may find the libraries made meanwhile.
 mkdir -p "$cache"
-exec 9>"$cache/.lock-$target"
-flock 9
-if [[ -f $prefix/.complete ]]; then
-    echo "$prefix"
-    exit 0
+# Recording builds in a folder of its own, whatever the cache holds.
+if [[ $checks != record ]]; then
+    if [[ -f $prefix/.complete ]]; then
+        echo "$prefix"
+        exit 0
+    fi
+    # One build of each platform's at a time, so the two platforms' builds can
+    # run side by side; whoever waited may find the libraries made meanwhile.
+    exec 9>"$cache/.lock-$target"
+    flock 9
+    if [[ -f $prefix/.complete ]]; then
+        echo "$prefix"
+        exit 0
+    fi
 fi
 
 # Both platforms build from the same sources, fetched by one at a time.
@@ -240,8 +341,14 @@ exec 8>&-
 work=$(mktemp -d "$cache/build.XXXXXX")
 # A library still building beside one that failed ends too.
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+if [[ $checks == record ]]; then
+    prefix=$work/prefix
+fi
 rm -rf "$prefix"
 recipe
+if [[ $checks == record ]]; then
+    exit 0
+fi
 
 touch "$prefix/.complete"
 echo "$prefix"

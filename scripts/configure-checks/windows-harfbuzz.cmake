@@ -1,0 +1,35 @@
+# What the configure checks of harfbuzz for windows found, to answer them without
+# compiling (scripts/third-party.sh). Written by
+# `scripts/third-party.sh --record-checks windows`; used only as made for:
+# made for toolchain: binutils-mingw-w64-x86-64 2.40-2+10.4, g++-mingw-w64-x86-64-posix 12.2.0-14+deb12u1+25.2+b1, gcc-mingw-w64-x86-64-posix 12.2.0-14+deb12u1+25.2+b1, mingw-w64-x86-64-dev 10.0.0-3, cmake version 3.25.1
+# made for source: harfbuzz 6.0.0+dfsg-3, files sha256 a9b582c3a3595c98
+# made for argument: -G
+# made for argument: Unix Makefiles
+# made for argument: -DCMAKE_BUILD_TYPE=Release
+# made for argument: -DBUILD_SHARED_LIBS=OFF
+# made for argument: -DCMAKE_INSTALL_PREFIX=<prefix>
+# made for argument: -DCMAKE_PREFIX_PATH=<prefix>
+# made for argument: -DCMAKE_FIND_ROOT_PATH=<prefix>
+# made for argument: -DCMAKE_PROJECT_INCLUDE=<work>/harfbuzz-file-names.cmake
+# made for argument: -DHB_HAVE_FREETYPE=ON
+# made for argument: -DHB_BUILD_SUBSET=OFF
+# made for argument: -DHB_HAVE_GLIB=OFF
+# made for argument: -DHB_HAVE_ICU=OFF
+# made for argument: -DHB_HAVE_GOBJECT=OFF
+# made for argument: -DHB_HAVE_INTROSPECTION=OFF
+# made for library: freetype, files sha256 b7938df02ca9e5ba
+set(CMAKE_HAVE_LIBC_PTHREAD "1" CACHE INTERNAL "Test CMAKE_HAVE_LIBC_PTHREAD")
+set(COMPILER_SUPPORTS_CXX11 "1" CACHE INTERNAL "Test COMPILER_SUPPORTS_CXX11")
+set(CXX_SUPPORTS_FLAG_BSYMB_FUNCS "1" CACHE INTERNAL "Test CXX_SUPPORTS_FLAG_BSYMB_FUNCS")
+set(HAVE_ATEXIT "1" CACHE INTERNAL "Have function atexit")
+set(HAVE_FT_DONE_MM_VAR "1" CACHE INTERNAL "Have function FT_Done_MM_Var")
+set(HAVE_FT_GET_VAR_BLEND_COORDINATES "1" CACHE INTERNAL "Have function FT_Get_Var_Blend_Coordinates")
+set(HAVE_FT_SET_VAR_BLEND_COORDINATES "1" CACHE INTERNAL "Have function FT_Set_Var_Blend_Coordinates")
+set(HAVE_GETPAGESIZE "1" CACHE INTERNAL "Have function getpagesize")
+set(HAVE_ISATTY "1" CACHE INTERNAL "Have function isatty")
+set(HAVE_MMAP "" CACHE INTERNAL "Have function mmap")
+set(HAVE_MPROTECT "1" CACHE INTERNAL "Have function mprotect")
+set(HAVE_STDBOOL_H "1" CACHE INTERNAL "Have include stdbool.h")
+set(HAVE_SYSCONF "" CACHE INTERNAL "Have function sysconf")
+set(HAVE_SYS_MMAN_H "" CACHE INTERNAL "Have include sys/mman.h")
+set(HAVE_UNISTD_H "1" CACHE INTERNAL "Have include unistd.h")
