@@ -165,9 +165,19 @@ checks_made_for() { # source arguments...
     done
 }
 
-# The answers file of a library from what its configure found: the entries
-# that CMake's check modules (and try_compile) leave in the cache, by their
-# descriptions. The configure that uses it shows that they were all.
+# The entries that CMake's check modules (and try_compile) leave in a cache,
+# told by their descriptions, as the set() commands that make them again.
+check_entries() { # CMakeCache.txt
+    awk '/^\/\// { doc = substr($0, 3); next }
+        match($0, /^[A-Za-z0-9_.+-]+:INTERNAL=/) && doc ~ /^(Have |Test |Result of |CHECK_TYPE_SIZE|PIE |NO_PIE )/ {
+            name = substr($0, 1, RLENGTH - 10); value = substr($0, RLENGTH + 1)
+            gsub(/[\\"$]/, "\\\\&", value); gsub(/[\\"$]/, "\\\\&", doc)
+            printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", name, value, doc
+        }
+        { doc = "" }' "$1" | LC_ALL=C sort
+}
+
+# A library's answers file, from what its configure found.
 record_checks() { # name made-for
     local file="$repo/scripts/configure-checks/$target-$1.cmake"
     mkdir -p "$(dirname "$file")"
@@ -176,13 +186,7 @@ record_checks() { # name made-for
         echo "# compiling (scripts/third-party.sh). Written by"
         echo "# \`scripts/third-party.sh --record-checks $target\`; used only as made for:"
         echo "$2"
-        awk '/^\/\// { doc = substr($0, 3); next }
-            match($0, /^[A-Za-z0-9_.+-]+:INTERNAL=/) && doc ~ /^(Have |Test |Result of |CHECK_TYPE_SIZE|PIE |NO_PIE )/ {
-                name = substr($0, 1, RLENGTH - 10); value = substr($0, RLENGTH + 1)
-                gsub(/[\\"$]/, "\\\\&", value); gsub(/[\\"$]/, "\\\\&", doc)
-                printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", name, value, doc
-            }
-            { doc = "" }' "$work/$1/CMakeCache.txt" | LC_ALL=C sort
+        check_entries "$work/$1/CMakeCache.txt"
     } >"$file"
     echo "$file"
 }
@@ -224,9 +228,8 @@ build() {
         log "building $name failed"
         exit 1
     }
-    # try_compile logs there the build of every check it compiles (cmTC_*).
-    if ((${#answered[@]})) && grep -qs cmTC_ "$work/$name/CMakeFiles/CMakeOutput.log" \
-        "$work/$name/CMakeFiles/CMakeError.log"; then
+    # A check that the answers do not hold ran, and left an entry of its own.
+    if ((${#answered[@]})) && ! check_entries "$work/$name/CMakeCache.txt" | cmp -s - <(grep '^set(' "$answers"); then
         log "$name: configure checks ran that ${answers#"$repo/"} does not answer"
     fi
     if [[ $checks == record ]]; then
