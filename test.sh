@@ -16,14 +16,26 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # --- stages, and the jobs that run beside them ---
+# Each stage's time, and the processor time it took (user and system, its
+# processes' and theirs): where the machine's cores are the limit, what a stage
+# costs is the second.
 timings=()
-note_time() { timings+=("$(printf '%5d s  %s' "$2" "$1")"); }
+note_time() { # NAME SECONDS PROCESSOR_TIME_FILE
+    timings+=("$(printf '%5d s %7s s  %s' "$2" "$(cat "$3" 2>/dev/null || echo '?')" "$1")")
+}
+# timed FILE COMMAND...: runs COMMAND, and writes the processor time it took to FILE.
+timed() {
+    local file=$1 TIMEFORMAT=%U+%S
+    shift
+    { time "$@" 2>&4; } 4>&2 2>"$file.times"
+    awk -F+ '{ printf "%d", $1 + $2 }' "$file.times" >"$file"
+}
 stage() { # NAME COMMAND...
     local name=$1 start=$SECONDS
     shift
     echo "test.sh: $name" >&2
-    "$@"
-    note_time "$name" $((SECONDS - start))
+    timed "$logs/stage.cpu" "$@"
+    note_time "$name" $((SECONDS - start)) "$logs/stage.cpu"
     check_jobs
 }
 # Jobs in the background, each a process group of its own with its log in
@@ -40,7 +52,8 @@ background() { # NAME COMMAND...
     shift
     echo "test.sh: $name, in the background (log: $(log_of "$name"))" >&2
     job_start[$name]=$SECONDS
-    setsid nice -n "${priority:-10}" "$@" >"$(log_of "$name")" 2>&1 &
+    scripts/at-priority.sh "${priority:-10}" bash -c "$(declare -f timed); timed \"\$@\"" \
+        _ "$(log_of "$name").cpu" "$@" >"$(log_of "$name")" 2>&1 &
     job_pid[$name]=$!
 }
 finish() { # NAME: waits for the job, unless done with already, and shows its log
@@ -49,7 +62,7 @@ finish() { # NAME: waits for the job, unless done with already, and shows its lo
     wait "${job_pid[$name]}" || status=$?
     unset "job_pid[$name]"
     cat "$(log_of "$name")"
-    note_time "$name (in the background)" $((SECONDS - job_start[$name]))
+    note_time "$name (in the background)" $((SECONDS - job_start[$name])) "$(log_of "$name").cpu"
     if ((status != 0)); then
         echo "test.sh: $name failed" >&2
         exit 1
@@ -73,16 +86,17 @@ on_exit() {
         cat "$(log_of "$name")" >&2
     done
     echo
-    echo "test.sh: time of each stage (those in the background overlap the others):"
+    echo "test.sh: time of each stage, and its processor time (those in the background overlap the others):"
+    printf '%7s %9s  %s\n' time processor stage
     printf '%s\n' "${timings[@]}"
-    printf '%5d s  %s\n' "$SECONDS" "in all"
+    printf '%5d s %7s    %s\n' "$SECONDS" "" "in all"
     ((status == 0)) && echo "test.sh: all passed" || echo "test.sh: FAILED" >&2
 }
 trap on_exit EXIT
 
 # --- what building and testing need ---
 packages() {
-    ensure_packages_for tests lint deb windows web wine browser
+    ensure_packages_for tests lint deb windows web
     # sway refuses root, so a user of its own runs it when the tests run as root.
     scripts/test-user.sh
 }
@@ -100,6 +114,9 @@ stage packages packages
 # jobs beside them yield to them.
 priority=0 background "third-party: web" scripts/third-party.sh web
 priority=0 background "third-party: Windows" scripts/third-party.sh windows
+# Wine and the browsers, which only the tests need (and the Linux build's
+# configure, which names them), install while those libraries build.
+stage "packages: Wine and the browsers" ensure_packages_for wine browser
 
 # The Linux build is configured once, with the ports' tests, so that no stage
 # rebuilds it while another runs tests from it; their releases are looked at
