@@ -16,9 +16,10 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # --- stages, and the jobs that run beside them ---
-# Each stage's time, and the processor time it took (user and system, its
-# processes' and theirs): where the machine's cores are the limit, what a stage
-# costs is the second.
+# Each stage's time, and the processor time it took (user and system, of its
+# processes and those they waited for: not of a browser's helpers, which leave
+# their parent): where the machine's cores are the limit, what a stage costs is
+# the second.
 timings=()
 note_time() { # NAME SECONDS PROCESSOR_TIME_FILE
     timings+=("$(printf '%5d s %7s s  %s' "$2" "$(cat "$3" 2>/dev/null || echo '?')" "$1")")
@@ -34,7 +35,9 @@ stage() { # NAME COMMAND...
     local name=$1 start=$SECONDS
     shift
     echo "test.sh: $name" >&2
-    timed "$logs/stage.cpu" "$@"
+    # In a subshell: a shell's time counts every child it reaps meanwhile, the
+    # background jobs that end during the stage too.
+    (timed "$logs/stage.cpu" "$@")
     note_time "$name" $((SECONDS - start)) "$logs/stage.cpu"
     check_jobs
 }
