@@ -12,8 +12,8 @@
 #   FOLDER: where the new root's own folder is made (default: /var/tmp)
 # With TRULLEVIPP_NEW_MACHINE_IMAGE=FILE, the new machine as it is before the
 # project reaches it is kept in FILE (a tar archive) and, when FILE is there,
-# unpacked instead of made: runs one after the other skip the ten minutes of
-# debootstrap and tools. Delete FILE to make the machine anew.
+# unpacked instead of made: runs one after the other skip debootstrap and the
+# tools (about three minutes here). Delete FILE to make the machine anew.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
