@@ -24,7 +24,8 @@ timings=()
 note_time() { # NAME SECONDS PROCESSOR_TIME_FILE
     timings+=("$(printf '%5d s %7s s  %s' "$2" "$(cat "$3" 2>/dev/null || echo '?')" "$1")")
 }
-# timed FILE COMMAND...: runs COMMAND, and writes the processor time it took to FILE.
+# timed FILE COMMAND...: runs COMMAND, and writes the processor time it took to
+# FILE. Under errexit, so that a failed COMMAND ends the shell with its status.
 timed() {
     local file=$1 TIMEFORMAT=%U+%S
     shift
@@ -55,7 +56,7 @@ background() { # NAME COMMAND...
     shift
     echo "test.sh: $name, in the background (log: $(log_of "$name"))" >&2
     job_start[$name]=$SECONDS
-    scripts/at-priority.sh "${priority:-10}" bash -c "$(declare -f timed); timed \"\$@\"" \
+    scripts/at-priority.sh "${priority:-10}" bash -ec "$(declare -f timed); timed \"\$@\"" \
         _ "$(log_of "$name").cpu" "$@" >"$(log_of "$name")" 2>&1 &
     job_pid[$name]=$!
 }
