@@ -189,8 +189,8 @@ const withoutWorkers = [
 
 for (const [where, { fileAccess = false, url = () => fixture.root.url, setup }] of withoutWorkers) {
   test(`in ${where} it plays as from any host, quietly`, async () => {
-    // A browser of its own: no worker left from another test.
-    const browser = await launch({ fileAccess });
+    // Pages as in a browser of their own: no worker left from another test.
+    const browser = fileAccess ? await launch({ fileAccess }) : await fixture.browser.isolated();
     try {
       if (!browser.fileAccess.offered) {
         // The engine's automation cannot let a file: page read the files

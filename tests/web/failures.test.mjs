@@ -4,10 +4,9 @@ import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { launch } from "./support/browser.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
-const served = servedPage({ browser: false });
+const served = servedPage();
 
 // [what goes wrong, set-up of the page, what the page must say]
 const cases = [
@@ -51,9 +50,9 @@ for (const [what, setup, message] of cases) {
       }
       return undefined;
     };
-    // A browser of its own: WebKit serves a file that an earlier page
+    // Pages of their own: WebKit serves a file that an earlier page
     // preloaded, even one the host said not to store, from its memory.
-    const browser = await launch();
+    const browser = await served.browser.isolated();
     const page = await browser.newPage();
     try {
       await page.goto(served.server.url, setup.beforeLoad ? [setup.beforeLoad] : []);

@@ -1,11 +1,11 @@
 // The game kept by its service worker: it plays with the host gone, and a
 // release published in its place runs, whole, from the second load on; no
 // load ever mixes the files of two releases. Each test has its own host and
-// its own browser profile, so no worker is left from another.
+// pages as in a browser of their own, so no worker is left from another.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, test } from "node:test";
+import { after, before, test } from "node:test";
 import { launch } from "./support/browser.mjs";
 import { expectCounters, gameScripts, openGame, press, waitFirstFrame, waitFrames } from "./support/game.mjs";
 import { copyRelease, keptRelease, publishChangedRelease, releaseFiles, releaseRun, watchRelease } from "./support/release.mjs";
@@ -13,6 +13,11 @@ import { serve } from "./support/server.mjs";
 
 const target = [400, 300];
 const cleanups = [];
+let launched;
+before(async () => {
+  launched = await launch();
+  cleanups.push(() => launched.close());
+});
 after(async () => {
   for (const cleanup of cleanups.reverse()) {
     await cleanup();
@@ -22,7 +27,7 @@ after(async () => {
 async function hostAndBrowser() {
   const root = copyRelease();
   const server = await serve(root);
-  const browser = await launch();
+  const browser = await launched.isolated();
   cleanups.push(() => browser.close(), () => server.close());
   return { root, server, browser };
 }

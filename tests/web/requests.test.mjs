@@ -17,13 +17,16 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { test } from "node:test";
+import { after, before, test } from "node:test";
 import { engine, launch, withScripts } from "./support/browser.mjs";
 import { gameScripts, openGame, waitFirstFrame } from "./support/game.mjs";
 import { copyRelease, keptRelease, testRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
 const gameFiles = ["trullevipp.js", "trullevipp.wasm"];
+let launched;
+before(async () => (launched = await launch()));
+after(() => launched?.close());
 
 // Runs in the page before its own scripts: the service worker's registration
 // waits until the test lets it go (window.trullevippTestRegister()), so that
@@ -170,8 +173,8 @@ const ways = [
 
 for (const [how, open, { fileAccess = false } = {}] of ways) {
   test(`${how}: the page asks for each file once, and the console stays quiet`, async (t) => {
-    // A browser of its own: no worker, cache or preload left from another.
-    const browser = await launch({ fileAccess });
+    // Pages as in a browser of their own: no worker, cache or preload left from another.
+    const browser = fileAccess ? await launch({ fileAccess }) : await launched.isolated();
     const cleanups = [() => browser.close()];
     try {
       if (!browser.fileAccess.offered) {

@@ -3,7 +3,7 @@
 // player sees them, a tap counts once, and no button opens a menu or scrolls.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { engine, launch } from "./support/browser.mjs";
+import { engine } from "./support/browser.mjs";
 import { assertBox, expectCounters, openGame, pagePoint, press } from "./support/game.mjs";
 import { servedPage } from "./support/served_page.mjs";
 
@@ -56,7 +56,7 @@ function watchInput() {
 // Screens of one, two and three device pixels to a CSS pixel, as phones have.
 for (const scale of [1, 2, 3]) {
   test(`on a canvas at half size on a ${scale}x screen every kind of press lands where it is drawn`, async () => {
-    const browser = await launch({ scale });
+    const browser = await served.browser.isolated({ scale });
     try {
       // No narrower: WebKit's MiniBrowser keeps its window 447 pixels wide.
       const { page, problems } = await openGame(browser, served.server.url, {

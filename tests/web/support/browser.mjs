@@ -13,6 +13,11 @@
 //     browser.fileAccess       { offered, why }: whether `fileAccess` could be had
 //     browser.framedKeys       { offered, why }: whether keys reach a frame that has the focus
 //     browser.pid              the browser's process, its helpers below it
+//     browser.isolated({ scale }) -> browser: pages as in a browser of their own, with nothing
+//                              of this one's (no worker, cache, storage or file kept in memory):
+//                              a context of this browser's process in Chromium and Firefox, whose
+//                              launch costs seconds, a launch like this one in WebKit; the same
+//                              flags and file access, `scale` as given, else this one's
 //     browser.close()
 //   page.goto(url, scripts), page.reload(), page.close()
 //     `scripts` run in the page before its own, at every load (reloads and
@@ -136,19 +141,28 @@ async function launchPuppeteer({ scale, chromiumFlags, fileAccess }) {
           // file: URLs is the folder, not each file on its own.
           extraPrefsFirefox: fileAccess ? { "security.fileuri.strict_origin_policy": false } : {},
         });
+  return puppeteerBrowser(browser, browser.defaultBrowserContext(), scale, async () => {
+    await browser.close();
+    // Firefox's last helper processes may still write to the profile for a
+    // moment after the browser has closed, more so on a busy machine: the
+    // removal tries again while the folder fills behind it.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  });
+}
+
+// The pages of one of `browser`'s contexts, each at `scale`.
+function puppeteerBrowser(browser, context, scale, close) {
   return {
     touch: { offered: true, why: "" },
     fileAccess: { offered: true, why: "" },
     framedKeys: { offered: true, why: "" },
     pid: browser.process().pid,
-    newPage: async (viewport = { width: 1000, height: 700 }) => puppeteerPage(await browser.newPage(), viewport, scale),
-    close: async () => {
-      await browser.close();
-      // Firefox's last helper processes may still write to the profile for a
-      // moment after the browser has closed, more so on a busy machine: the
-      // removal tries again while the folder fills behind it.
-      rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    newPage: async (viewport = { width: 1000, height: 700 }) => puppeteerPage(await context.newPage(), viewport, scale),
+    isolated: async ({ scale: own = scale } = {}) => {
+      const isolated = await browser.createBrowserContext();
+      return puppeteerBrowser(browser, isolated, own, () => isolated.close());
     },
+    close,
   };
 }
 
@@ -551,6 +565,7 @@ async function launchWebKit({ scale, fileAccess }) {
     },
     pid: driver.pid,
     newPage,
+    isolated: ({ scale: own = scale } = {}) => launchWebKit({ scale: own, fileAccess }),
     close: async () => {
       await command("DELETE", "").catch(() => {});
       stopAll();

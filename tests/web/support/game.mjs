@@ -5,6 +5,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { PNG } from "pngjs";
 import { layoutUnit } from "./browser.mjs";
 
 export const width = 800;
@@ -204,31 +205,19 @@ export async function press(page, x, y, button = "left", times = 1) {
   await page.click(at.x, at.y, button, times);
 }
 
-// The canvas as the player sees it, RGB, row by row.
+// The canvas as the player sees it, RGB, row by row. Read as a PNG, which is
+// lossless and a tenth of the pixels' size: tens of milliseconds a read in
+// every engine, where the pixels themselves take hundreds to come across.
 export async function readCanvas(page) {
-  const base64 = await page.evaluate(() => {
-    // Copied to a canvas of the test's own, made for reading back: repeated
-    // reads of the game's canvas itself make Chromium warn in the console.
-    const canvas = document.getElementById("canvas");
-    const copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext("2d", { willReadFrequently: true });
-    context.drawImage(canvas, 0, 0);
-    const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
-    const rgb = new Uint8Array((rgba.length / 4) * 3);
-    for (let from = 0, to = 0; from < rgba.length; from += 4, to += 3) {
-      rgb[to] = rgba[from];
-      rgb[to + 1] = rgba[from + 1];
-      rgb[to + 2] = rgba[from + 2];
-    }
-    let text = "";
-    for (let at = 0; at < rgb.length; at += 0x8000) {
-      text += String.fromCharCode(...rgb.subarray(at, at + 0x8000));
-    }
-    return btoa(text);
-  });
-  return Buffer.from(base64, "base64");
+  const url = await page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
+  const { data } = PNG.sync.read(Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
+  const rgb = Buffer.alloc((data.length / 4) * 3);
+  for (let from = 0, to = 0; from < data.length; from += 4, to += 3) {
+    rgb[to] = data[from];
+    rgb[to + 1] = data[from + 1];
+    rgb[to + 2] = data[from + 2];
+  }
+  return rgb;
 }
 
 const composed = new Map();
