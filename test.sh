@@ -76,10 +76,12 @@ for name in "${!job_pid[@]}"; do
 done
 
 # --- the tests that watch frames, pages or clocks, alone ---
-for label in e2e wayland bench wine; do
+for label in e2e wayland bench; do
     stage "tests: $label" ctest --preset "$label"
 done
-# Two at a time: most of a browser test's time is the game's frames played at
-# their own pace, which leaves the processors room for a second.
+# Two at a time: a Wine test waits for Wine to start for most of its time, and
+# a browser test for the game's frames played at their own pace, which leaves
+# the processors room for a second.
+stage "tests: wine" ctest --preset wine -j2
 stage "tests: browsers" ctest --preset browser -j2
 stage "tests: sanitizers, in a window" ctest --preset sanitize -L '^(e2e|wayland)$'
