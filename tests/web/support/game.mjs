@@ -5,8 +5,8 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { PNG } from "pngjs";
 import { layoutUnit } from "./browser.mjs";
+import { pngRgb } from "./screenshot.mjs";
 
 export const width = 800;
 export const height = 600;
@@ -210,14 +210,7 @@ export async function press(page, x, y, button = "left", times = 1) {
 // every engine, where the pixels themselves take hundreds to come across.
 export async function readCanvas(page) {
   const url = await page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
-  const { data } = PNG.sync.read(Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
-  const rgb = Buffer.alloc((data.length / 4) * 3);
-  for (let from = 0, to = 0; from < data.length; from += 4, to += 3) {
-    rgb[to] = data[from];
-    rgb[to + 1] = data[from + 1];
-    rgb[to + 2] = data[from + 2];
-  }
-  return rgb;
+  return pngRgb(Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
 }
 
 const composed = new Map();

@@ -8,10 +8,15 @@ export async function screenshotRgb(page, { x, y, width, height }) {
   const encoded = page.native
     ? Buffer.from(await page.native.screenshot({ clip: { x, y, width, height }, type: "png" }))
     : Buffer.from(await page.webdriver("GET", "/screenshot"), "base64");
+  return pngRgb(encoded, page.native ? { x: 0, y: 0, width, height } : { x, y, width, height });
+}
+
+// A PNG's pixels in an area, RGB, row by row; without one, the whole image.
+export function pngRgb(encoded, area) {
   const png = PNG.sync.read(encoded);
-  const [left, top] = page.native ? [0, 0] : [x, y];
+  const { x: left, y: top, width, height } = area ?? { x: 0, y: 0, width: png.width, height: png.height };
   if (png.width < left + width || png.height < top + height) {
-    throw new Error(`a screenshot of ${png.width}x${png.height} holds no ${width}x${height} at (${left}, ${top})`);
+    throw new Error(`a PNG of ${png.width}x${png.height} holds no ${width}x${height} at (${left}, ${top})`);
   }
   const rgb = Buffer.alloc(width * height * 3);
   for (let row = 0; row < height; ++row) {
