@@ -59,16 +59,18 @@ echo "lint: clang-format on ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
 
 # clang-tidy takes minutes over every file, and its findings on a file change
-# only with the file, our headers, the build's compile commands, the installed
-# packages (libraries' headers, the compilers, clang-tidy itself), the checks
-# or this script: a file that passed with all of these as they are now passes
-# again at once. Remembered beside the compiler cache, outside the clone, so
-# that a fresh clone of code linted before lints in seconds.
+# only with the file, our headers, the build's compile commands, the packages
+# that ship what it reads (headers, the compilers' own, clang-tidy itself), the
+# checks or this script: a file that passed with all of these as they are now
+# passes again at once, also after installing a tool that ships no header.
+# Remembered beside the compiler cache, outside the clone, so that a fresh
+# clone of code linted before lints in seconds.
 lint_cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}/lint
 mkdir -p "$lint_cache"
 find "$lint_cache" -type f -mtime +30 -delete
 mapfile -t headers < <(printf '%s\n' "${files[@]}" | grep '\.hpp$')
-installed=$(dpkg-query -W)
+installed=$(cd /var/lib/dpkg/info && grep -lE '/include/|^/usr/lib/llvm-[0-9]+/' -- *.list | sed 's/\.list$//' |
+    xargs dpkg-query -W)
 tidy_key() { # BUILD (or none) ARG...: what every file's findings depend on besides the file
     local build=$1
     shift
