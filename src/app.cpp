@@ -74,9 +74,11 @@ void App::run_frame() {
     fill(canvas, background_color);
     handle_events();
     draw(canvas);
-    changed = changed_area(drawn_before, drawn, Rect{0, 0, screen->w, screen->h});
-    present(*window, changed);
+    surface_area = Rect{0, 0, screen->w, screen->h};
+    present(*window, FrameChange{drawn_before, drawn, surface_area});
 }
+
+std::optional<Rect> App::last_change() const { return changed_area(drawn_before, drawn, surface_area); }
 
 void App::handle_events() {
     // Every waiting event, however many: a burst of presses all count.

@@ -35,8 +35,10 @@ public:
     const Click click{control_color};
     const std::array<Upgrade, 7> upgrades = make_catalogue();
     Game game;
-    // What the last frame changed from the one before, as it was presented.
-    std::optional<Rect> changed;
+
+    // What the last frame changed from the one before, as the web page
+    // presents it.
+    std::optional<Rect> last_change() const;
 
 private:
     void handle_events();
@@ -45,4 +47,5 @@ private:
     // What this frame drew and what the one before drew, to tell what changed.
     std::vector<Drawn> drawn;
     std::vector<Drawn> drawn_before;
+    Rect surface_area{};
 };

@@ -13,3 +13,13 @@
 // the same order. Frames that drew different numbers of things, or a first
 // frame, change all of `window`.
 std::optional<Rect> changed_area(const std::vector<Drawn>& before, const std::vector<Drawn>& now, const Rect& window);
+
+// Two frames' records, whose changed area is worked out only where it is asked
+// for.
+struct FrameChange {
+    const std::vector<Drawn>& before;
+    const std::vector<Drawn>& now;
+    Rect window;
+
+    std::optional<Rect> area() const { return changed_area(before, now, window); }
+};

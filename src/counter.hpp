@@ -5,7 +5,8 @@
 
 // The counters have no upper bound in the rules. With automatic income the
 // points grow with the square of the presses, so 64 bits could wrap after days
-// of scripted play; 128 bits with saturation never shows a wrong number.
+// of scripted play. 128 bits do not fill in any play; should they, a counter
+// stays at its largest value rather than wrapping to a small one.
 __extension__ using Counter = unsigned __int128;
 
 inline constexpr Counter counter_max = ~Counter{0};

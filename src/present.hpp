@@ -1,12 +1,10 @@
 #pragma once
 
-#include <optional>
-
-#include "geometry.hpp"
+#include "changed_area.hpp"
 
 struct SDL_Window;
 
-// Hands the frame drawn on the window's surface to the screen. `changed` is
-// what the frame changed from the one before it (changed_area), which a
-// platform may use to hand over less.
-void present(SDL_Window& window, const std::optional<Rect>& changed);
+// Hands the frame drawn on the window's surface to the screen. `change` tells
+// what the frame changed from the one before it, which a platform may use to
+// hand over less.
+void present(SDL_Window& window, const FrameChange& change);

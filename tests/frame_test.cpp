@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,8 +137,9 @@ TEST_F(Frame, WhatAFrameSaysItChangedHoldsEveryPixelThatDid) {
         return copy;
     };
     app.run_frame();
-    ASSERT_TRUE(app.changed);
-    EXPECT_EQ(*app.changed, (Rect{0, 0, window_width, window_height})) << "the first frame is new everywhere";
+    const std::optional<Rect> first = app.last_change();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Rect{0, 0, window_width, window_height})) << "the first frame is new everywhere";
 
     struct Step {
         int presses;      // on the target
@@ -159,6 +161,7 @@ TEST_F(Frame, WhatAFrameSaysItChangedHoldsEveryPixelThatDid) {
             push_press(720, 40);
         }
         app.run_frame();
+        const std::optional<Rect> change = app.last_change();
         const std::vector<Uint32> after = pixels();
         int outside = 0;
         bool any = false;
@@ -167,15 +170,15 @@ TEST_F(Frame, WhatAFrameSaysItChangedHoldsEveryPixelThatDid) {
                 const auto at = (static_cast<std::size_t>(y) * window_width) + static_cast<std::size_t>(x);
                 if (before[at] != after[at]) {
                     any = true;
-                    outside += app.changed && app.changed->contains(x, y) ? 0 : 1;
+                    outside += change && change->contains(x, y) ? 0 : 1;
                 }
             }
         }
         EXPECT_EQ(outside, 0) << step.what << ": changed pixels outside what the frame said it changed";
-        EXPECT_EQ(app.changed.has_value(), any) << step.what;
-        if (app.changed) {
+        EXPECT_EQ(change.has_value(), any) << step.what;
+        if (change) {
             // Only the status panel's lines change; the controls stay.
-            EXPECT_LE(app.changed->y + app.changed->h, 140) << step.what;
+            EXPECT_LE(change->y + change->h, 140) << step.what;
         }
     }
 }

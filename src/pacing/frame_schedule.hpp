@@ -3,9 +3,10 @@
 #include <chrono>
 #include <cstddef>
 
-// The 60 fps schedule that both frame loops keep, the desktop's sleeping one
-// and the browser's animation frames: deadlines one period apart on the
-// steady clock.
+// The 60 fps period and cap that both frame loops hold to. The desktop's
+// sleeps to deadlines one period apart, kept by kept_deadline; the browser's
+// picks among the display's animation frames and may owe up to two periods
+// (animation_frame_pacer.hpp).
 namespace frame_schedule {
 
 using Clock = std::chrono::steady_clock;

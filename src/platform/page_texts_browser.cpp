@@ -1,6 +1,5 @@
 #include "platform/page_texts_browser.hpp"
 
-#include <SDL_hints.h>
 #include <emscripten.h>
 
 #include <cstddef>
@@ -26,13 +25,6 @@ EM_JS(void, tell_counters, (const char* points, const char* per_click, const cha
 // clang-format on
 
 namespace {
-
-// SDL listens to the keys on the whole page by default and cancels Tab there,
-// so no button of the page could be reached. The game reads no key: SDL
-// listens on the canvas instead, which never has the focus, and the page's
-// buttons get Tab, Enter and Space. Set before the window exists, as SDL
-// reads it when it makes the window.
-[[maybe_unused]] const bool keys_left_to_page = SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas") != 0;
 
 void tell_controls(const App& app) {
     const Rect& target = app.click.rect;

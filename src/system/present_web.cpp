@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 
-void present(SDL_Window& window, const std::optional<Rect>& changed) {
+#include <optional>
+
+void present(SDL_Window& window, const FrameChange& change) {
+    const std::optional<Rect> changed = change.area();
     if (!changed) {
         SDL_UpdateWindowSurfaceRects(&window, nullptr, 0);
         return;

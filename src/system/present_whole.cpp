@@ -4,4 +4,4 @@
 
 #include <SDL.h>
 
-void present(SDL_Window& window, const std::optional<Rect>& /*changed*/) { SDL_UpdateWindowSurface(&window); }
+void present(SDL_Window& window, const FrameChange& /*change*/) { SDL_UpdateWindowSurface(&window); }

@@ -1,4 +1,5 @@
-// Windows and the browser have one window system each, and SDL finds it.
+// One window system, which SDL finds: Windows, and desktops without a file of
+// their own.
 #include "window_system.hpp"
 
 void choose_window_system() {}
