@@ -1,5 +1,6 @@
 #include "platform/page_texts_browser.hpp"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstddef>
@@ -26,6 +27,9 @@ EM_JS(void, tell_counters, (const char* points, const char* per_click, const cha
 
 namespace {
 
+// The window whose controls the page shows, once it has shown them.
+Uint32 controls_window = 0;
+
 void tell_controls(const App& app) {
     const Rect& target = app.click.rect;
     tell_control(target.x, target.y, target.w, target.h, nullptr, nullptr, nullptr);
@@ -41,6 +45,7 @@ void tell_controls(const App& app) {
 void PageTexts::after_frame(const App& app) {
     if (!controls_told) {
         tell_controls(app);
+        controls_window = SDL_GetWindowID(app.window.get());
         controls_told = true;
     }
     const Game& game = app.game;
@@ -58,4 +63,24 @@ void PageTexts::after_frame(const App& app) {
     }
     const auto lines = status_lines(game);
     tell_counters(lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), affordable);
+}
+
+// A page button pressed with the keyboard or a screen reader: a left press and
+// release at game pixel (x, y), into SDL's event queue as the mouse's go, so
+// that the game's event step takes it as any press there.
+extern "C" EMSCRIPTEN_KEEPALIVE void trullevipp_press(int x, int y) {
+    const auto push = [x, y](Uint32 type, Uint8 state) {
+        SDL_Event event{};
+        event.button.type = type;
+        event.button.timestamp = SDL_GetTicks();
+        event.button.windowID = controls_window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = state;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    };
+    push(SDL_MOUSEBUTTONDOWN, SDL_PRESSED);
+    push(SDL_MOUSEBUTTONUP, SDL_RELEASED);
 }
