@@ -18,6 +18,7 @@ set -Eeuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+source scripts/quietly.sh
 load() { cut -d' ' -f1 /proc/loadavg; }
 load_at_start=$(load)
 
@@ -36,15 +37,6 @@ log=$(mktemp)
 report=$(mktemp)
 trap 'rm -f "$log" "$report" "$missing"' EXIT
 
-# step WHAT COMMAND...: a build step, quiet unless it fails.
-step() {
-    local what=$1
-    shift
-    "$@" >"$log" 2>&1 || {
-        cat "$log" >&2
-        fail "$what failed"
-    }
-}
 
 declare -A figure
 # collect PREFIX COMMAND...: a measuring program's "name value" lines land in
@@ -81,11 +73,11 @@ cpu_ticks() { awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $
 
 ensure_packages_for bench
 
-step "the Linux build" cmake --preset bench
-step "the Linux build" cmake --build --preset bench --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost
-step "the Windows build" env WINDOWS_DIST_DIR="$dist/windows" scripts/build-windows.sh
-step "the web build" env WEB_DIST_DIR="$dist/web" scripts/build-web.sh
-[[ -d tests/web/node_modules ]] || step "npm ci" bash -c 'cd tests/web && npm ci --no-audit --no-fund'
+quietly cmake --preset bench
+quietly cmake --build --preset bench --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost
+quietly env WINDOWS_DIST_DIR="$dist/windows" scripts/build-windows.sh
+quietly env WEB_DIST_DIR="$dist/web" scripts/build-web.sh
+[[ -d tests/web/node_modules ]] || quietly bash -c 'cd tests/web && npm ci --no-audit --no-fund'
 
 load_before=$(load)
 read -r busy_before all_before < <(cpu_ticks)

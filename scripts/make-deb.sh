@@ -13,6 +13,7 @@ build=$out
 
 source "$source_dir/scripts/ensure-packages.sh"
 source "$source_dir/scripts/release-environment.sh"
+source "$source_dir/scripts/quietly.sh"
 
 # dpkg-shlibdeps (dpkg-dev) fills Depends; CPack needs file to find the binary.
 ensure_packages_for deb
@@ -22,19 +23,8 @@ if ! command -v dpkg-shlibdeps >/dev/null; then
 fi
 release_environment make-deb "$source_dir"
 
-# Each step's output goes to a log beside the build, shown when it fails.
-mkdir -p "$build"
-step() { # name command...
-    local log="$build/make-deb-$1.log"
-    shift
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log" >&2
-        echo "make-deb: failed: $*" >&2
-        exit 1
-    fi
-}
-step configure cmake -S "$source_dir" --preset deb -B "$build"
-step build cmake --build "$build"
+quietly cmake -S "$source_dir" --preset deb -B "$build"
+quietly cmake --build "$build"
 rm -f "$out"/trullevipp_*.deb
-step cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out"
+quietly cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out"
 ls "$out"/trullevipp_*.deb

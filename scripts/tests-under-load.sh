@@ -13,6 +13,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
+source scripts/quietly.sh
 
 runs=${1:-10}
 shift || true
@@ -26,21 +27,11 @@ logs=build/test-logs/under-load
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# A step's output goes to its log, shown when it fails.
-logged() {
-    local log=$logs/$1
-    shift
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log" >&2
-        echo "tests-under-load: failed: $*" >&2
-        exit 1
-    fi
-}
 ensure_packages_for tests load
-logged build-dev.log cmake --preset dev
-logged build-dev.log cmake --build --preset dev
-logged build-sanitize.log cmake --preset sanitize
-logged build-sanitize.log cmake --build --preset sanitize
+quietly cmake --preset dev
+quietly cmake --build --preset dev
+quietly cmake --preset sanitize
+quietly cmake --build --preset sanitize
 
 # The labels of a build folder that watch frames or time.
 watching_labels() {
@@ -59,7 +50,7 @@ for label in wine chromium firefox webkit; do
     fi
 done
 if [[ " ${dev_labels[*]} " =~ \ (chromium|firefox|webkit)\  ]]; then
-    logged npm.log bash -c 'cd tests/web && npm ci --no-audit --no-fund'
+    quietly bash -c 'cd tests/web && npm ci --no-audit --no-fund'
 fi
 if ((${#dev_labels[@]} + ${#sanitize_labels[@]} == 0)); then
     echo "tests-under-load: no test to run" >&2
