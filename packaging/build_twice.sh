@@ -19,11 +19,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # The commit's time, as the release scripts would take it; the copies have no git.
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
-else
-    SOURCE_DATE_EPOCH=$(cat "$source_dir/packaging/source-date-epoch")
-fi
+source "$source_dir/scripts/release-environment.sh"
+SOURCE_DATE_EPOCH=$(commit_time "$source_dir")
 export SOURCE_DATE_EPOCH
 
 copy_source() { # destination
