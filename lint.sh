@@ -65,7 +65,7 @@ clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
 # passes again at once, also after installing a tool that ships no header.
 # Remembered beside the compiler cache, outside the clone, so that a fresh
 # clone of code linted before lints in seconds.
-lint_cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}/lint
+lint_cache=$(scripts/cache-folder.sh)/lint
 mkdir -p "$lint_cache"
 find "$lint_cache" -type f -mtime +30 -delete
 mapfile -t headers < <(printf '%s\n' "${files[@]}" | grep '\.hpp$')

@@ -18,13 +18,8 @@ elseif(NOT TRULLEVIPP_CCACHE_PROGRAM)
   return()
 endif()
 
-if(DEFINED ENV{TRULLEVIPP_CACHE})
-  set(cache_root "$ENV{TRULLEVIPP_CACHE}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(cache_root "$ENV{XDG_CACHE_HOME}/trullevipp")
-else()
-  set(cache_root "$ENV{HOME}/.cache/trullevipp")
-endif()
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/cache-folder.sh
+  OUTPUT_VARIABLE cache_root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(ccache_settings CCACHE_DIR=${cache_root}/ccache CCACHE_MAXSIZE=${TRULLEVIPP_CCACHE_SIZE})
 # Paths inside the source tree are hashed relative to the build, so that every
 # clone shares the cache. The compiler then sees relative paths, which would

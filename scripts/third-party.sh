@@ -12,8 +12,6 @@
 # build is kept in the cache, keyed by the versions, the toolchain and the
 # recipe below, and made only once.
 #
-# Cache: $TRULLEVIPP_CACHE, else $XDG_CACHE_HOME/trullevipp, else ~/.cache/trullevipp.
-#
 # A library's configure checks (for the web each an emcc compile and link, a
 # few seconds apiece) are answered from scripts/configure-checks/TARGET-NAME.cmake,
 # an initial cache of what they found, when that file was made for exactly
@@ -32,7 +30,7 @@ case ${1:-} in
 esac
 target=${1:?usage: scripts/third-party.sh [--run-checks|--record-checks] windows|web}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}
+cache=$("$repo/scripts/cache-folder.sh")
 jobs=$(nproc)
 
 log() { echo "third-party: $*" >&2; }
