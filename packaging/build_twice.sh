@@ -23,11 +23,7 @@ source "$source_dir/scripts/release-environment.sh"
 SOURCE_DATE_EPOCH=$(commit_time "$source_dir")
 export SOURCE_DATE_EPOCH
 
-copy_source() { # destination
-    mkdir -p "$1"
-    tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./dist --exclude=node_modules \
-        -cf - . | tar -C "$1" -xf -
-}
+source "$source_dir/scripts/source-tree.sh"
 
 build() { # copy out
     local copy=$1 out=$2 args=() arg
@@ -47,14 +43,14 @@ build() { # copy out
 }
 
 first_source="$work/first-source/trullevipp"
-copy_source "$first_source"
+copy_source "$source_dir" "$first_source"
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 build "$first_source" "$work/first" "$@")
 
 # Later, deeper, younger files, another umask, zone and language; and the
 # time read as in a source release, from the file git archive fills in; and
 # no compiler cache.
 second_source="$work/second-source/a/much/longer/path/to/the/source"
-copy_source "$second_source"
+copy_source "$source_dir" "$second_source"
 echo "$SOURCE_DATE_EPOCH" >"$second_source/packaging/source-date-epoch"
 find "$second_source" -exec touch {} +
 (umask 002 && unset SOURCE_DATE_EPOCH && export GIT_CEILING_DIRECTORIES=$work/second-source CCACHE_DISABLE=1 &&

@@ -15,11 +15,11 @@
 set -euo pipefail
 shopt -s inherit_errexit
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/source-tree.sh"
 
 tree_hash() {
-    (cd "$repo" && find . \( -name .git -o -path './build*' -o -path ./dist -o -name node_modules \
-        -o -path ./tests -o -path ./bench -o -path ./docs \) -prune -o -type f -print0 |
-        LC_ALL=C sort -z | xargs -0 sha256sum -- | sha256sum | cut -c1-16)
+    source_files "$repo" | grep -zvE '^\./(tests|bench|docs)/' | LC_ALL=C sort -z |
+        (cd "$repo" && xargs -0 sha256sum --) | sha256sum | cut -c1-16
 }
 stamp() {
     local commit

@@ -4,9 +4,9 @@
 # Usage: run_broken_build_test.sh SOURCE_DIR
 set -euo pipefail
 shopt -s inherit_errexit
-# shellcheck source=SCRIPTDIR/copy_source.sh
-source "$(dirname "$0")/copy_source.sh"
 source_dir=$(realpath "$1")
+# shellcheck source=scripts/source-tree.sh
+source "$source_dir/scripts/source-tree.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

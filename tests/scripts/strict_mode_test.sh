@@ -14,8 +14,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-mapfile -t scripts < <(find . \( -name .git -o -path './build*' -o -path ./dist -o -name node_modules \) -prune -o \
-    -type f -print | sort | while read -r file; do
+source scripts/source-tree.sh
+mapfile -t scripts < <(source_files . | tr '\0' '\n' | sort | while read -r file; do
     if head -c 100 "$file" | head -n 1 | grep -qa '^#!.*bash'; then
         echo "${file#./}"
     fi
