@@ -35,7 +35,9 @@ fail() {
 trap 'echo "bench: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 log=$(mktemp)
 report=$(mktemp)
-trap 'rm -f "$log" "$report" "$missing"' EXIT
+missing=$(mktemp)
+misses_file=$(mktemp)
+trap 'rm -f "$log" "$report" "$missing" "$misses_file"' EXIT
 
 
 declare -A figure
@@ -58,7 +60,6 @@ collect() {
 
 # get KEY: a figure that must be there. Called inside $(...), where a failure
 # cannot end the script, so what is missing is noted and checked at the end.
-missing=$(mktemp)
 get() {
     if [[ -z ${figure[$1]:-} ]]; then
         echo "$1" >>"$missing"
@@ -107,31 +108,78 @@ for path in shm gl; do
     figure[$path.own.cpu_spread]="$(get "$path.own.cpu_median_ms") / $(get "$path.own.cpu_p95_ms")"
 done
 
+# Targets. Each check takes the figure and its column, and succeeds when the
+# figure meets the target; a column without a figure is not checked.
+between() { awk -v v="$3" -v lo="$1" -v hi="$2" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
+at_least() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v >= bound) }'; }
+at_most() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v <= bound) }'; }
+below() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v < bound) }'; }
+near() { awk -v v="$3" -v aim="$1" -v percent="$2" 'BEGIN { d = v - aim; if (d < 0) d = -d; exit !(d <= aim * percent / 100) }'; }
+# The game's frames a second within 1 % of the browser's own animation frames.
+near_animation_frames() { near "$(get "web.$3.row.$1.animation_frames_per_second")" 1 "$2"; }
+# The page's own work per frame: WebKit draws text slower than the others.
+page_work_bound() { if [[ $2 == webkit ]]; then at_most 1.5 "$1"; else at_most 0.75 "$1"; fi; }
+# met LABEL CHECK... -- COLUMN=VALUE...: the "meets it" cell: empty without a
+# target, else "yes", or "no" with the columns that miss, each noted in
+# $misses_file.
+met() {
+    local label=$1 check=() missed=() pair column value
+    shift
+    while [[ $1 != -- ]]; do
+        check+=("$1")
+        shift
+    done
+    shift
+    if ((${#check[@]} == 0)); then
+        return 0
+    fi
+    for pair in "$@"; do
+        column=${pair%%=*} value=${pair#*=}
+        [[ -n $value && $value != - ]] || continue
+        "${check[@]}" "$value" "$column" || missed+=("$column")
+    done
+    if ((${#missed[@]} == 0)); then
+        echo yes
+    else
+        echo "$label (${missed[*]})" >>"$misses_file"
+        echo "no: ${missed[*]}"
+    fi
+}
+
 # The tables, in Markdown.
+# desktop_row LABEL KEY TARGET [CHECK...]
 desktop_row() {
-    printf '| %s | %s | %s | %s | %s |\n' "$1" "$(get "shm.$2")" "$(get "gl.$2")" "${figure[wine.$2]:-}" "$3"
+    local label=$1 key=$2 target=$3 shm gl wine
+    shift 3
+    shm=$(get "shm.$key") gl=$(get "gl.$key") wine=${figure[wine.$key]:-}
+    printf '| %s | %s | %s | %s | %s | %s |\n' "$label" "$shm" "$gl" "$wine" "$target" \
+        "$(met "$label" "$@" -- "X11=$shm" "OpenGL=$gl" "Wine=$wine")"
 }
 desktop_gaps() {
     local path line='| frame gaps after start-up: 1st pct / median / 99th (ms) |'
     for path in shm gl wine; do
         line+=" $(get "$path.gap_p1_ms") / $(get "$path.gap_median_ms") / $(get "$path.gap_p99_ms") |"
     done
-    echo "$line |"
+    echo "$line | |"
 }
 displays=(own hz60 hz90 hz100 hz144 unlimited timers7)
+# web_row LABEL KEY TARGET [CHECK...], CHECK over the played displays (hz*)
 web_row() {
-    local mode line="| $1 |"
+    local label=$1 key=$2 target=$3 mode line values=()
+    shift 3
+    line="| $label |"
     for mode in "${displays[@]}"; do
-        line+=" $(get "web.$mode.$2") |"
+        line+=" $(get "web.$mode.$key") |"
+        [[ $mode != hz* ]] || values+=("${mode#hz}Hz=$(get "web.$mode.$key")")
     done
-    echo "$line $3 |"
+    echo "$line $target | $(met "$label, displays" "$@" -- "${values[@]}") |"
 }
 web_gaps() {
     local mode line='| frame gaps: 1st pct / median / 99th (ms) |'
     for mode in "${displays[@]}"; do
         line+=" $(get "web.$mode.gap_p1_ms") / $(get "web.$mode.gap_median_ms") / $(get "web.$mode.gap_p99_ms") |"
     done
-    echo "$line |"
+    echo "$line | |"
 }
 file_rows() {
     local key name
@@ -175,26 +223,26 @@ back for the frame's own cost without the wait. Both on the path the game presen
 Comic Neue installed (its CPU is the game's process and Wine's server together; it is closed through
 its window).
 
-| figure | window surface over X11 shared memory (the game's choice) | OpenGL forced on | Windows build under $wine_version | target |
-|---|---|---|---|---|
+| figure | window surface over X11 shared memory (the game's choice) | OpenGL forced on | Windows build under $wine_version | target | meets it |
+|---|---|---|---|---|---|
 EOF
-    desktop_row 'frames per second' frames_per_second '59.9 to 60.0'
+    desktop_row 'frames per second' frames_per_second '59.9 to 60.0' between 59.9 60.0
     desktop_gaps
-    desktop_row 'shortest frame gap after start-up (ms)' gap_min_ms 'not under 15'
+    desktop_row 'shortest frame gap after start-up (ms)' gap_min_ms 'not under 15' at_least 15
     desktop_row "shortest frame gap on the X server's clock (whole ms)" server_gap_min_ms ''
-    desktop_row 'frame gaps under 15 ms' gaps_under_15_ms '0'
+    desktop_row 'frame gaps under 15 ms' gaps_under_15_ms '0' at_most 0
     desktop_row 'longest frame gap (ms)' gap_max_ms ''
     desktop_row 'CPU, % of one core' cpu_share_percent ''
     desktop_row 'CPU per frame at the cap (ms)' cpu_ms_per_frame ''
     desktop_row "the frame's own cost, no wait: CPU (ms)" own.cpu_ms_per_frame ''
     desktop_row "the frame's own cost, no wait: CPU, median / 95th pct (ms)" own.cpu_spread ''
     desktop_row "the frame's own cost, no wait: wall (ms)" own.wall_ms_per_frame ''
-    desktop_row 'CPU per frame at the cap / own cost' ratio 'at most 1.5'
+    desktop_row 'CPU per frame at the cap / own cost' ratio 'at most 1.5' at_most 1.5
     desktop_row 'X server CPU, % of one core' server_cpu_share_percent ''
-    desktop_row 'resident memory at the end (MB)' rss_mb 'under 20'
+    desktop_row 'resident memory at the end (MB)' rss_mb 'under 20' below 20
     desktop_row 'resident memory at its peak (MB)' rss_peak_mb ''
-    desktop_row 'start to first frame on the screen (ms)' first_frame_ms 'within 100'
-    desktop_row 'exit status after SIGTERM (Windows: the close button)' exit_status '0'
+    desktop_row 'start to first frame on the screen (ms)' first_frame_ms 'within 100' at_most 100
+    desktop_row 'exit status after SIGTERM (Windows: the close button)' exit_status '0' between 0 0
     cat <<EOF
 
 ## The web build in each browser engine
@@ -209,35 +257,40 @@ them, beside the browser's own animation frames a second over the same stretch. 
 frame is every animation frame callback that ran a frame, timed on the page's main thread, idle (less
 the test's own recording); beside it the frame's own CPU time in the Linux build on X11 (above).
 
-| figure | Chromium | Firefox ESR | WebKitGTK | Linux build | target |
-|---|---|---|---|---|---|
+| figure | Chromium | Firefox ESR | WebKitGTK | Linux build | target | meets it |
+|---|---|---|---|---|---|---|
 EOF
+    # engine_row LABEL KEY LINUX TARGET [CHECK...]
     engine_row() {
-        local line="| $1 |" browser
+        local label=$1 key=$2 linux=$3 target=$4 line browser values=()
+        shift 4
+        line="| $label |"
         for browser in "${engines[@]}"; do
-            line+=" $(get "web.$browser.row.$2") |"
+            line+=" $(get "web.$browser.row.$key") |"
+            values+=("$browser=$(get "web.$browser.row.$key")")
         done
-        echo "$line $3 | $4 |"
+        echo "$line $linux | $target | $(met "$label" "$@" -- "${values[@]}") |"
     }
     own=shm.own
-    engine_row 'frames a second, idle' idle.frames_per_second '' 'the animation frames, within 1 %'
+    engine_row 'frames a second, idle' idle.frames_per_second '' 'the animation frames, within 1 %' \
+        near_animation_frames idle
     engine_row "the browser's animation frames a second, idle" idle.animation_frames_per_second '' ''
     engine_row 'frames a second, pressed ten times a second' pressing.frames_per_second '' \
-        'the animation frames, within 1 %'
+        'the animation frames, within 1 %' near_animation_frames pressing
     engine_row "the browser's animation frames a second, pressed" pressing.animation_frames_per_second '' ''
-    engine_row 'presses a second' pressing.presses_per_second '' '10'
-    engine_row 'puts on the canvas a second, idle' idle.puts_per_second '' '1, the income'
+    engine_row 'presses a second' pressing.presses_per_second '' '10, within 1 %' near 10 1
+    engine_row 'puts on the canvas a second, idle' idle.puts_per_second '' '1, the income, within 1 %' near 1 1
     engine_row 'puts on the canvas a second, pressed' pressing.puts_per_second '' ''
-    engine_row 'credits a minute, idle' credits_per_minute '' '60'
+    engine_row 'credits a minute, idle' credits_per_minute '' '60, within 1 %' near 60 1
     engine_row "the page's own work per frame, idle, mean (ms)" own.mean_ms "$(get $own.cpu_ms_per_frame)" \
-        'at most 0.75; WebKit 1.5'
+        'at most 0.75; WebKit 1.5' page_work_bound
     engine_row "the page's own work per frame, idle, median (ms)" own.median_ms "$(get $own.cpu_median_ms)" ''
     engine_row "the page's own work per frame, idle, 95th percentile (ms)" own.p95_ms "$(get $own.cpu_p95_ms)" ''
     engine_row 'frames timed' own.frames '' ''
     engine_row "the page's clock, its smallest step seen (ms)" own.clock_step_ms '' ''
     engine_row "CPU of all the browser's processes, idle, % of one core" cpu_share_percent \
         "$(get shm.cpu_share_percent)" ''
-    engine_row 'navigation to first frame, first visit (ms)' first_frame_ms '' 'within 300'
+    engine_row 'navigation to first frame, first visit (ms)' first_frame_ms '' 'within 300' at_most 300
     cat <<EOF
 
 ### Displays of other rates, in Chromium
@@ -249,11 +302,11 @@ frame rate limit and vsync off, and on timers every 7 ms. Frame times are those 
 callbacks that drew the frames, the display's own timeline; credits are counted where the points
 line changes. "display, turns a second" is how fast the played display really ran on the wall clock.
 
-| figure | the browser's own animation frames | 60 Hz | 90 Hz | 100 Hz | 144 Hz | frame rate limit and vsync off | timers every 7 ms | target |
-|---|---|---|---|---|---|---|---|---|
+| figure | the browser's own animation frames | 60 Hz | 90 Hz | 100 Hz | 144 Hz | frame rate limit and vsync off | timers every 7 ms | target | meets it |
+|---|---|---|---|---|---|---|---|---|---|
 EOF
-    web_row 'frames per second' frames_per_second '60 on 60 Hz and more'
-    web_row 'credits per minute' credits_per_minute '60'
+    web_row 'frames per second' frames_per_second '60, within 0.5 %, on the played displays' near 60 0.5
+    web_row 'credits per minute' credits_per_minute '60, within 0.5 %, on the played displays' near 60 0.5
     web_row 'credits seen' credits ''
     web_row 'display, turns a second' display_per_second ''
     web_gaps
@@ -275,9 +328,22 @@ EOF
     file_rows
     printf '| everything | %s | %s | %s |\n' "$(kb "$(get web.files.raw)")" "$(kb "$(get web.files.gzip)")" \
         "$(kb "$(get web.files.brotli)")"
+    printf '\n## Targets\n\n'
+    if [[ -s $misses_file ]]; then
+        echo "Missed, with the columns that miss:"
+        echo
+        sed 's/^/- /' "$misses_file"
+    else
+        echo "Every figure with a target meets it."
+    fi
 } >"$report"
 [[ ! -s $missing ]] || fail "figures missing: $(sort -u "$missing" | tr '\n' ' ')"
 
 mkdir -p "$(dirname "$out")"
 cp "$report" "$out"
 cat "$out"
+if [[ -s $misses_file ]]; then
+    echo "bench: $(wc -l <"$misses_file") figures miss their target: $(paste -sd ';' "$misses_file" | sed 's/;/; /g')"
+else
+    echo "bench: every figure with a target meets it"
+fi
