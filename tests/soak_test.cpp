@@ -2,6 +2,7 @@
 // back to back with the wait left out, and random presses mixed in. Whatever
 // a frame allocates it must give back, so resident memory stays flat once warm.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,10 @@ constexpr bool resident_memory_is_the_games = true;
 #endif
 constexpr int frames_between_samples = 1'000;
 constexpr long allowed_growth_kib = 1024;
+// A soak that hangs spins, so what ends it is the processor time it may take:
+// about a tenth of this here, and the same on a busy machine, whose wall clock
+// (CTest's timeout) stretches. The kernel ends it past this with SIGXCPU.
+constexpr rlim_t most_cpu_seconds = 600;
 
 // VmRSS of this process in KiB, or -1 when it cannot be read.
 long resident_kib() {
@@ -52,6 +57,10 @@ void play_frames(App& app, PlayGenerator& generator, int frames) {
 }
 
 TEST(Soak, ResidentMemoryStaysFlatOverLongPlay) {
+    rlimit cpu_time{};
+    cpu_time.rlim_cur = most_cpu_seconds;
+    cpu_time.rlim_max = most_cpu_seconds + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_CPU, &cpu_time), 0) << "no limit on the processor time";
     use_dummy_video_driver();
     App app;
     PlayGenerator generator(20'000);
