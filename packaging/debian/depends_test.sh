@@ -10,16 +10,19 @@ build=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A PATH of its own: every program of the usual one but dpkg-shlibdeps.
+# A PATH of its own: every program of the usual one but dpkg-shlibdeps, the
+# first of each name as PATH finds it. A few cp for them all, not a process
+# each: a ln each took 12 s of processor time, minutes on a busy machine.
 hidden=$work/bin
 mkdir -p "$hidden"
 IFS=: read -ra folders <<<"$PATH"
 for folder in "${folders[@]}"; do
-    for program in "$folder"/*; do
-        name=${program##*/}
-        [[ -x $program && $name != dpkg-shlibdeps && ! -e $hidden/$name ]] && ln -s "$program" "$hidden/$name"
-    done
+    if [[ -d $folder ]]; then
+        find "$(realpath "$folder")" -mindepth 1 -maxdepth 1 ! -xtype d \
+            -exec cp --symbolic-link --no-clobber --target-directory="$hidden" {} +
+    fi
 done
+rm -f "$hidden/dpkg-shlibdeps"
 
 failures=0
 # name | expected in the message | command...
