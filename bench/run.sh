@@ -117,7 +117,7 @@ below() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v < bound) }'; }
 near() { awk -v v="$3" -v aim="$1" -v percent="$2" 'BEGIN { d = v - aim; if (d < 0) d = -d; exit !(d <= aim * percent / 100) }'; }
 # The game's frames a second within 1 % of the browser's own animation frames.
 near_animation_frames() { near "$(get "web.$3.row.$1.animation_frames_per_second")" 1 "$2"; }
-# The page's own work per frame: WebKit draws text slower than the others.
+# The page's own work per frame: at most 0.75 ms, in WebKit 1.5 ms.
 page_work_bound() { if [[ $2 == webkit ]]; then at_most 1.5 "$1"; else at_most 0.75 "$1"; fi; }
 # met LABEL CHECK... -- COLUMN=VALUE...: the "meets it" cell: empty without a
 # target, else "yes", or "no" with the columns that miss, each noted in
