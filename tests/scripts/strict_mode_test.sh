@@ -15,11 +15,10 @@ fail() {
 }
 
 source scripts/source-tree.sh
-mapfile -t scripts < <(source_files . | tr '\0' '\n' | sort | while read -r file; do
-    if head -c 100 "$file" | head -n 1 | grep -qa '^#!.*bash'; then
-        echo "${file#./}"
-    fi
-done)
+# One awk over every file's first line: a few processes a file cost seconds
+# of processor time, minutes on a busy machine.
+mapfile -t scripts < <(source_files . | xargs -0 awk 'FNR == 1 { if (/^#!.*bash/) print substr(FILENAME, 3); nextfile }' |
+    sort)
 ((${#scripts[@]} >= 10)) || fail "found only ${#scripts[@]} bash scripts: ${scripts[*]}"
 for script in "${scripts[@]}"; do
     grep -qE '^set -E?euo pipefail$' "$script" || fail "$script: no 'set -euo pipefail'"
