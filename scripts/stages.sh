@@ -76,9 +76,22 @@ check_jobs() {
         fi
     done
 }
+# A run that got to its end waits for the jobs it never finished, and their
+# verdicts count; a run that failed ends them.
 on_exit() {
-    local status=$? name
+    local status=$? name job_status
     for name in "${!job_pid[@]}"; do
+        if ((status == 0)); then
+            job_status=0
+            wait "${job_pid[$name]}" || job_status=$?
+            cat "$(log_of "$name")"
+            note_time "$name (in the background)" $((SECONDS - job_start[$name])) "$(log_of "$name").cpu"
+            if ((job_status != 0)); then
+                echo "test.sh: $name failed" >&2
+                status=1
+            fi
+            continue
+        fi
         kill -- -"${job_pid[$name]}" 2>/dev/null || true
         wait "${job_pid[$name]}" 2>/dev/null || true
         echo "test.sh: ended $name; its log:" >&2
@@ -90,5 +103,6 @@ on_exit() {
     printf '%s\n' "${timings[@]}"
     printf '%5d s %7s    %s\n' "$SECONDS" "" "in all"
     ((status == 0)) && echo "test.sh: all passed" || echo "test.sh: FAILED" >&2
+    exit "$status"
 }
 trap on_exit EXIT

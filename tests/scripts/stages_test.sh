@@ -23,10 +23,15 @@ cases=(
         fail ''
     "a function's first step failing" 'steps() { false; echo SECOND STEP; }; stage step steps' \
         fail ''
-    "a job failing while a stage runs" 'background job bash -c "echo the job says why; exit 3"; stage step sleep 1; stage later echo LATER' \
+    "a job failing while a stage runs" 'background job bash -c "echo the job says why; exit 3"
+        stage step bash -c "while kill -0 ${job_pid[job]} 2>/dev/null; do sleep 0.1; done"; stage later echo LATER' \
         fail 'the job says why'
     "a job failing, waited for" 'background job bash -c "echo the job says why; exit 3"; finish job; echo LATER' \
         fail 'the job says why'
+    "a job failing after the last stage" 'background job bash -c "sleep 1; echo the job says why; exit 3"; stage step true' \
+        fail 'the job says why'
+    "a job passing after the last stage" 'background job bash -c "sleep 1; echo from the job"; stage step true' \
+        pass 'from the job'
 )
 for ((i = 0; i < ${#cases[@]}; i += 4)); do
     what=${cases[i]} run=${cases[i + 1]} verdict=${cases[i + 2]} shown=${cases[i + 3]}
