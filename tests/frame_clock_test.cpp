@@ -43,25 +43,38 @@ TEST(FrameClock, KeepsTheScheduleUnlessAFrameStalledLongerThanAFrame) {
     }
 }
 
-TEST(FrameClock, AFrameShowsNoSoonerThanTheShortestGapAfterTheOneBefore) {
-    const Clock::time_point start{};
+// A sleep that ends late must not bring the next frame closer to it: the
+// next frame starts on its deadline, or the shortest gap after the late one.
+TEST(FrameClock, NoFrameStartsSoonerThanTheShortestGapAfterTheOneBeforeReallyStarted) {
     struct Case {
         const char* what;
-        Clock::duration shown_after_start;
-        Clock::duration previous_length;
-        std::chrono::microseconds expected_after_start;
+        microseconds overslept;
+        microseconds next_after_first_deadline;
     };
     const Case cases[] = {
-        {"an ordinary frame: the schedule decides", 1ms, 1ms, 16ms},
-        {"held up 4 ms on its way to the screen: the next waits as long", 5ms, 1ms, 20ms},
-        {"slow frames, one after another: no waiting beyond their pace", 10ms, 10ms, 16ms},
-        {"after one frame that was held up, an ordinary one", 1ms, 10ms, 16ms},
-        {"the first frame, with none before it", 1ms, 0ms, 17ms},
+        {"woke on time: the schedule decides", 0us, microseconds{16'667}},
+        {"woke 0.5 ms late: still the schedule", 500us, microseconds{16'667}},
+        {"woke 3 ms late: the shortest gap after it", 3ms, 19ms},
+        {"woke 16 ms late: the shortest gap after it", 16ms, 32ms},
     };
     for (const Case& c : cases) {
-        const auto earliest = FrameClock::earliest_start(start, start + c.shown_after_start, c.previous_length);
-        EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(earliest - start).count(),
-                  c.expected_after_start.count())
+        Clock::time_point now{1h};
+        const Clock::time_point begun = now;
+        std::vector<Clock::time_point> sleeps_until;
+        FrameClock clock([&] { return now; },
+                         [&](Clock::time_point until) {
+                             sleeps_until.push_back(until);
+                             now = until + (sleeps_until.size() == 1 ? microseconds{c.overslept} : 0us);
+                         });
+        for (int frame = 0; frame < 2; ++frame) {
+            now += 1ms; // the frame itself
+            clock.wait();
+        }
+        const Clock::time_point first_deadline = begun + FrameClock::period;
+        ASSERT_EQ(sleeps_until.size(), 2U);
+        EXPECT_EQ(sleeps_until[0], first_deadline) << c.what;
+        EXPECT_EQ(std::chrono::round<microseconds>(sleeps_until[1] - first_deadline).count(),
+                  c.next_after_first_deadline.count())
             << c.what << " (microseconds)";
     }
 }

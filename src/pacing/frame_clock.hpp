@@ -7,9 +7,9 @@
 
 #include "pacing/frame_schedule.hpp"
 
-// Holds the desktop's loop to at most 60 frames per second. Each frame has a
-// deadline on the steady clock that the loop sleeps until: no whole-millisecond
-// rounding (16 ms would make 62.5 fps), no drift, and no busy wait.
+// Holds the desktop's loop to 60 frames per second. Each frame has a deadline
+// on the steady clock that the loop sleeps until: no whole-millisecond rounding
+// (16 ms would make 62.5 fps), no drift, and no busy wait.
 class FrameClock {
 public:
     using Clock = frame_schedule::Clock;
@@ -18,11 +18,10 @@ public:
 
     static constexpr Clock::duration period = frame_schedule::period;
 
-    // How soon a frame may start after the one before while the loop makes up
-    // for lost time; a little under the period, so that catching up takes a few
-    // frames instead of showing one frame for a moment only, which stutters.
-    // No frame starts before its deadline on the 60 fps schedule, so the loop
-    // never gets ahead of a steady 60 frames per second.
+    // How soon a frame may start after the one before really started, while
+    // the loop makes up for a late one: a little under the period, so that
+    // catching up takes a few frames instead of showing one frame for a moment
+    // only, which stutters.
     static constexpr Clock::duration shortest_gap = std::chrono::milliseconds{16};
 
     // The steady clock, and sleeping the thread.
@@ -37,14 +36,6 @@ public:
     // again instead of rushing out the missed frames.
     static Clock::time_point next_deadline(Clock::time_point previous, Clock::time_point start);
 
-    // The soonest the next frame may start so that it shows no sooner than
-    // shortest_gap after this one, which started at `started` and showed at
-    // `now`: for a frame that took longer than that gap. How long the next
-    // one takes to show is guessed from the shorter of this frame and the one
-    // before: a frame held up by the window system says nothing about the next.
-    static Clock::time_point earliest_start(Clock::time_point started, Clock::time_point now,
-                                            Clock::duration previous_length);
-
     // Called once a frame has shown: sleeps until the next may start.
     void wait();
 
@@ -52,11 +43,7 @@ private:
     Now now_;
     SleepUntil sleep_until_;
     Clock::time_point deadline_;
-    // When the frame that ran last was to start, and when it did: sleeps end a
-    // little late, which must not make the frames after it late too.
-    Clock::time_point planned_;
     Clock::time_point started_;
-    Clock::duration previous_length_{};
     // When the latest frames showed, the oldest at `oldest_`; the earliest
     // time of all where there were none yet. A frame starts a second after
     // the oldest at the soonest: catching up never makes one too many.
