@@ -9,7 +9,8 @@ std::array<std::string, 3> status_lines(const Game& game) {
 
 void draw_status_panel(Canvas& canvas, TTF_Font& font, const Game& game) {
     const auto lines = status_lines(game);
-    draw_text_line(canvas, font, lines[0], 10, 10);
-    draw_text_line(canvas, font, lines[1], 10, 50);
-    draw_text_line(canvas, font, lines[2], 10, 90);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const Rect area = status_line_area(line);
+        draw_text_line(canvas, font, lines[line], area.x, area.y);
+    }
 }

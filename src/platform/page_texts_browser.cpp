@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "app.hpp"
+#include "queued_press.hpp"
 #include "status_panel.hpp"
 
 // index.html defines the receivers; a page without them gets nothing. The
@@ -65,22 +66,5 @@ void PageTexts::after_frame(const App& app) {
     tell_counters(lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), affordable);
 }
 
-// A page button pressed with the keyboard or a screen reader: a left press and
-// release at game pixel (x, y), into SDL's event queue as the mouse's go, so
-// that the game's event step takes it as any press there.
-extern "C" EMSCRIPTEN_KEEPALIVE void trullevipp_press(int x, int y) {
-    const auto push = [x, y](Uint32 type, Uint8 state) {
-        SDL_Event event{};
-        event.button.type = type;
-        event.button.timestamp = SDL_GetTicks();
-        event.button.windowID = controls_window;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = state;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
-    };
-    push(SDL_MOUSEBUTTONDOWN, SDL_PRESSED);
-    push(SDL_MOUSEBUTTONUP, SDL_RELEASED);
-}
+// A page button pressed with the keyboard or a screen reader, at game pixel (x, y).
+extern "C" EMSCRIPTEN_KEEPALIVE void trullevipp_press(int x, int y) { queue_press(controls_window, x, y); }
