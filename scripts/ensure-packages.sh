@@ -6,16 +6,20 @@
 #   ensure_packages xdotool            # or by package
 
 # Building and running the game; the compiler cache is used where it is found.
+# ATK's bridge puts the window on the accessibility bus for screen readers.
 game_packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
-    fonts-comic-neue)
+    libatk-bridge2.0-dev fonts-comic-neue)
 # The Linux tests: GoogleTest, the real window on Xvfb driven through XTEST and
 # watched through DAMAGE; the hardening, the Debian package's checks and its
 # desktop files (packaging.*); and the game on Wayland (label wayland): sway
 # headless, grim for screenshots, jq to read sway's tree, EGL on Mesa. The
 # wlroots virtual-pointer protocol's XML ships only in Debian's Rust bindings.
+# The game read as a screen reader does: a session bus of the test's own and
+# the accessibility bus on it, read through libatspi (with ATK's bridge).
 tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev p7zip-full
     devscripts desktop-file-utils appstream xdotool x11-utils lintian
-    sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri)
+    sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri
+    dbus-daemon at-spi2-core)
 # ./lint.sh.
 lint_packages=(clang-format clang-tidy cppcheck)
 # scripts/tests-under-load.sh: a load that keeps every core busy.
