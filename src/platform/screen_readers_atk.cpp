@@ -31,12 +31,16 @@ using atk_objects::Kind;
 // accessibility bus named. Without one (a console, the tests' plain X
 // server) the bridge is not started: it would only fail, after a search.
 bool bus_may_be_there() {
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr || std::getenv("AT_SPI_BUS_ADDRESS") != nullptr) {
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    if (named("DBUS_SESSION_BUS_ADDRESS") || named("AT_SPI_BUS_ADDRESS")) {
         return true;
     }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code unknown;
-    return runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "bus", unknown);
+    return named("XDG_RUNTIME_DIR") &&
+           std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", unknown);
 }
 
 gint characters(const std::string& text) { return static_cast<gint>(g_utf8_strlen(text.c_str(), -1)); }
