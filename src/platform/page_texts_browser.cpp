@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstddef>
 
 #include "app.hpp"
@@ -16,6 +17,12 @@ EM_JS(void, tell_control, (int x, int y, int w, int h, const char* first, const 
     if (typeof trullevippControl === "function") {
         const lines = first ? [UTF8ToString(first), UTF8ToString(second), UTF8ToString(third)] : [];
         trullevippControl({x: x, y: y, w: w, h: h}, lines);
+    }
+});
+
+EM_JS(void, tell_news, (const char* text), {
+    if (typeof trullevippNews === "function") {
+        trullevippNews(UTF8ToString(text));
     }
 });
 
@@ -50,20 +57,26 @@ void PageTexts::after_frame(const App& app) {
         controls_told = true;
     }
     const Game& game = app.game;
-    if (game.points == points && game.per_click == per_click && game.auto_click == auto_click) {
-        return;
-    }
-    points = game.points;
-    per_click = game.per_click;
-    auto_click = game.auto_click;
-    int affordable = 0; // bit i: the i-th upgrade, top to bottom
-    for (std::size_t i = 0; i < app.upgrades.size(); ++i) {
-        if (game.affords(app.upgrades[i])) {
-            affordable |= 1 << i;
+    if (game.points != points || game.per_click != per_click || game.auto_click != auto_click) {
+        points = game.points;
+        per_click = game.per_click;
+        auto_click = game.auto_click;
+        int affordable = 0; // bit i: the i-th upgrade, top to bottom
+        for (std::size_t i = 0; i < app.upgrades.size(); ++i) {
+            if (game.affords(app.upgrades[i])) {
+                affordable |= 1 << i;
+            }
         }
+        const auto lines = status_lines(game);
+        tell_counters(lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), affordable);
+        news.panel(lines);
     }
-    const auto lines = status_lines(game);
-    tell_counters(lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), affordable);
+    // On the page's own clock, which its screen readers hear the news on.
+    const std::chrono::duration<double, std::milli> page_time{emscripten_get_now()};
+    if (const auto text = news.due(
+            SpokenNews::Clock::time_point{std::chrono::duration_cast<SpokenNews::Clock::duration>(page_time)})) {
+        tell_news(text->c_str());
+    }
 }
 
 // A page button pressed with the keyboard or a screen reader, at game pixel (x, y).
