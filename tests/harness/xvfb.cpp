@@ -1,34 +1,28 @@
 #include "xvfb.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
-
-#include "patience.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The display number Xvfb writes once it accepts connections, or "" when it
-// ends first: its end closes the pipe. However long it takes to start.
-std::string read_display_number(int fd) {
+// The script's first line, "DISPLAY PID", printed once Xvfb accepts
+// connections; "" when it ends first. However long that takes: the script
+// notes on stderr how long it has waited.
+std::string read_line(int fd) {
     std::string text;
-    Patience patience("Xvfb to accept connections");
     while (text.find('\n') == std::string::npos) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 1000) == 0) {
-            patience.note();
-            continue;
-        }
-        char buffer[32];
+        char buffer[64];
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -44,47 +38,66 @@ std::string read_display_number(int fd) {
 } // namespace
 
 Xvfb::Xvfb(bool shared_memory) {
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("Xvfb: no pipe");
+    int to_script[2];
+    int from_script[2];
+    if (pipe2(to_script, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("Xvfb: pipe: ") + std::strerror(errno));
     }
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int write_fd = dup(pipe_fds[1]); // without close-on-exec
-        const int quiet = open("/dev/null", O_RDWR);
-        dup2(quiet, STDIN_FILENO);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        const std::string fd_text = std::to_string(write_fd);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               shared_memory ? "+extension" : "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+    if (pipe2(from_script, O_CLOEXEC) != 0) {
+        close(to_script[0]);
+        close(to_script[1]);
+        throw std::runtime_error(std::string("Xvfb: pipe: ") + std::strerror(errno));
+    }
+    script_ = fork();
+    if (script_ == 0) {
+        dup2(to_script[0], STDIN_FILENO);
+        dup2(from_script[1], STDOUT_FILENO);
+        // stderr stays this process's: Xvfb's words, should it not come up.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const char* script = TRULLEVIPP_ON_XVFB;
+        if (shared_memory) {
+            execl(script, script, static_cast<char*>(nullptr));
+        } else {
+            execl(script, script, "--no-shared-memory", static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
-    close(pipe_fds[1]);
-    const std::string number = pid_ > 0 ? read_display_number(pipe_fds[0]) : std::string{};
-    close(pipe_fds[0]);
-    if (number.empty()) {
+    close(to_script[0]);
+    close(from_script[1]);
+    hold_ = to_script[1];
+    const std::string line = script_ > 0 ? read_line(from_script[0]) : std::string{};
+    close(from_script[0]);
+    std::istringstream words(line);
+    if (!(words >> display_ >> pid_) || pid_ <= 0) {
+        pid_ = -1; // a failed read may leave 0, and kill(0) is our own group
         stop();
-        throw std::runtime_error("Xvfb ended without accepting connections (is it installed?)");
+        throw std::runtime_error("Xvfb did not come up: " TRULLEVIPP_ON_XVFB " says why above");
     }
-    display_ = ":" + number;
 }
 
 Xvfb::~Xvfb() { stop(); }
 
 void Xvfb::stop() {
-    if (pid_ <= 0) {
+    if (hold_ >= 0) {
+        close(hold_); // the script ends the server and itself
+        hold_ = -1;
+    }
+    if (script_ <= 0) {
         return;
     }
-    kill(pid_, SIGTERM);
     for (int tries = 0; tries < 300; ++tries) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (waitpid(script_, nullptr, WNOHANG) == script_) {
+            script_ = -1;
             return;
         }
         std::this_thread::sleep_for(10ms);
     }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+    }
+    kill(script_, SIGKILL);
+    waitpid(script_, nullptr, 0);
+    script_ = -1;
 }
