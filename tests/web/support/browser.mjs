@@ -42,6 +42,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 export const engine = process.env.TRULLEVIPP_BROWSER || "chromium";
@@ -273,7 +274,7 @@ const freePort = () =>
 // Spawns a program in a process group of its own, its output kept for a
 // failure's message.
 function start(command, args, options = {}) {
-  const child = spawn(command, args, { detached: true, stdio: ["ignore", "pipe", "pipe", ...(options.extra ?? [])], ...options });
+  const child = spawn(command, args, { detached: true, stdio: ["ignore", "pipe", "pipe"], ...options });
   child.output = "";
   child.stdout.on("data", (data) => (child.output += data));
   child.stderr.on("data", (data) => (child.output += data));
@@ -287,17 +288,22 @@ function start(command, args, options = {}) {
   return child;
 }
 
+// An X server for MiniBrowser, from scripts/on-xvfb.sh without a command: it
+// prints the display, and holds the server while its standard input is open,
+// so it goes with this process however it ends. The driver runs beside it,
+// not under it, so that browser.pid's processes leave the server's out.
+const onXvfb = fileURLToPath(new URL("../../../scripts/on-xvfb.sh", import.meta.url));
 async function startXvfb() {
-  const xvfb = start("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"], { extra: ["pipe"] });
+  const xvfb = start(onXvfb, ["--screen", "1600x1200x24"], { stdio: ["pipe", "pipe", "pipe"] });
   const display = await new Promise((resolve, reject) => {
-    let text = "";
-    xvfb.stdio[3].on("data", (data) => {
-      text += data;
-      if (text.includes("\n")) {
-        resolve(`:${text.trim()}`);
+    let line = "";
+    xvfb.stdout.on("data", (data) => {
+      line += data;
+      if (line.includes("\n")) {
+        resolve(line.split(" ")[0]);
       }
     });
-    xvfb.once("exit", () => reject(new Error(`Xvfb ended: ${xvfb.output}`)));
+    xvfb.once("exit", () => reject(new Error(`Xvfb did not come up: ${xvfb.output}`)));
   });
   return { xvfb, display };
 }
