@@ -1,36 +1,25 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png again: builds the game, plays a little under Xvfb
-# (presses, two purchases, a second of automatic income) and takes the window.
+# Makes docs/screenshot.png again: builds the game, plays a little on an Xvfb
+# of its own (presses, two purchases, a second of automatic income) and takes
+# the window. The play is this script again, run by scripts/on-xvfb.sh.
+# Usage: docs/make-screenshot.sh
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
-source scripts/ensure-packages.sh
-source scripts/xvfb.sh
-source scripts/quietly.sh
 
-ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
-quietly cmake --preset game
-quietly cmake --build --preset game
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    end_process "$game_pid"
-    end_process "$xvfb_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if ! start_xvfb "$work"; then
-    echo "make-screenshot: Xvfb did not start" >&2
-    exit 1
+if [[ ${1:-} != play ]]; then
+    source scripts/ensure-packages.sh
+    source scripts/quietly.sh
+    ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
+    quietly cmake --preset game
+    quietly cmake --build --preset game
+    exec scripts/on-xvfb.sh docs/make-screenshot.sh play
 fi
-export DISPLAY=$xvfb_display
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 ./build/game/trullevipp &
 game_pid=$!
+trap 'kill "$game_pid" 2>/dev/null || true; wait "$game_pid" || true' EXIT
 window=$(timeout 20 xdotool search --sync --name '^Trullevipp$' | head -n 1)
 
 press() { # x y times

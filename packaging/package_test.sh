@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks what the Debian package holds and says, lets lintian judge it, starts
-# the game from the unpacked package under Xvfb, and installs the plain build
-# under a prefix of its own.
-# Usage: package_test.sh DEB_DIR VERSION BUILD_DIR SOURCE_DIR  (DEB_DIR holds the one package)
+# the game from the unpacked package on the X server in DISPLAY, and installs
+# the plain build under a prefix of its own.
+# Usage: scripts/on-xvfb.sh packaging/package_test.sh DEB_DIR VERSION BUILD_DIR SOURCE_DIR
+#   (DEB_DIR holds the one package; on-xvfb.sh gives it an Xvfb of its own)
 set -euo pipefail
 shopt -s inherit_errexit
-source "$(dirname "$0")/../scripts/xvfb.sh"
+: "${DISPLAY:?no X server: run this through scripts/on-xvfb.sh}"
 
 debs=("$1"/*.deb)
 if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
@@ -18,12 +19,13 @@ build=$(realpath "$3")
 source_dir=$(realpath "$4")
 app_id=se.trullevipp.Trullevipp
 work=$(mktemp -d)
-xvfb_pid=
 game_pid=
 
 cleanup() {
-    end_process "$game_pid" KILL
-    end_process "$xvfb_pid"
+    if [[ -n $game_pid ]]; then
+        kill -KILL "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -117,23 +119,16 @@ if ! appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1; th
     fail "AppStream metadata does not validate"
 fi
 
-if ! start_xvfb "$work"; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
-display=$xvfb_display
-
-env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" \
-    "$root/usr/games/trullevipp" </dev/null >"$work/game.log" 2>&1 &
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/games/trullevipp" </dev/null >"$work/game.log" 2>&1 &
 game_pid=$!
 # The window, however long a busy machine takes to show it, while the game runs.
 window=
 while [[ -z $window ]] && kill -0 "$game_pid" 2>/dev/null; do
-    window=$(DISPLAY="$display" xdotool search --name '^Trullevipp$' | head -n 1) || true
+    window=$(xdotool search --name '^Trullevipp$' | head -n 1) || true
     [[ -n $window ]] || sleep 0.1
 done
 if [[ -n $window ]]; then
-    size=$(DISPLAY="$display" xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
+    size=$(xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
     expect_equal "window size" "$size" 800x600
 else
     fail "the game ended without showing a window named Trullevipp"
