@@ -1,11 +1,15 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "geometry.hpp"
 
 class App;
+class Click;
+class Upgrade;
+struct Game;
 
 // One thing a screen reader is offered of the window.
 struct ReadableItem {
@@ -24,6 +28,9 @@ struct ReadableItem {
 // by what it shows and enabled while the points afford it.
 using ReadableWindow = std::array<ReadableItem, 11>;
 ReadableWindow readable_window(const App& app);
+
+// The same for any counters: what the window shows with them.
+ReadableWindow readable_window(const Game& game, const Click& click, std::span<const Upgrade, 7> upgrades);
 
 // The name of the click target, which shows no text.
 inline constexpr const char* click_target_name = "klicka för poäng";
