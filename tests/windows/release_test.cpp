@@ -28,9 +28,9 @@ std::string output_of(const std::vector<std::string>& command) {
 
 TEST(WindowsRelease, IsAGuiProgramThatNeedsNoDllBeyondThoseOfWindows) {
     // Every one of them is part of Windows 10 and 11.
-    const std::set<std::string> system_dlls{
-        "advapi32.dll", "dwrite.dll",   "gdi32.dll",   "imm32.dll",  "kernel32.dll", "msvcrt.dll", "ole32.dll",
-        "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll", "version.dll",  "winmm.dll"};
+    const std::set<std::string> system_dlls{"advapi32.dll", "comctl32.dll", "dwrite.dll", "gdi32.dll",   "imm32.dll",
+                                            "kernel32.dll", "msvcrt.dll",   "ole32.dll",  "oleacc.dll",  "oleaut32.dll",
+                                            "setupapi.dll", "shell32.dll",  "user32.dll", "version.dll", "winmm.dll"};
     const std::string headers = output_of({"x86_64-w64-mingw32-objdump", "-p", windows_game().value()});
     std::istringstream lines(headers);
     int dlls = 0;
