@@ -52,7 +52,7 @@ compiled_by() {
 mapfile -t linux_sources < <(compiled_by "$linux")
 # The small Windows programs the Wine tests run, which the Linux build compiles
 # with MinGW-w64 itself (tests/windows/CMakeLists.txt), with no database entry.
-windows_tools=(tests/windows/dialog_text.cpp tests/windows/font_lookup_probe.cpp)
+windows_tools=(tests/windows/accessible_client.cpp tests/windows/dialog_text.cpp tests/windows/font_lookup_probe.cpp)
 failed=()
 
 echo "lint: clang-format on ${#files[@]} files"
