@@ -187,7 +187,8 @@ TEST(WindowsScreenReader, ReadsTheWindowPressesAsTheMouseDoesAndHearsOnlyWhatCha
     // An idle game says nothing more: longer than the news' pause.
     const std::string heard = listener.output();
     std::this_thread::sleep_for(std::chrono::seconds{3});
-    EXPECT_EQ(listener.output(), heard) << "events while idle";
+    const std::string later = listener.output();
+    EXPECT_EQ(later.size(), heard.size()) << "events while idle:\n" << later.substr(heard.size(), 500);
 
     // What it heard: a change of each thing that changed, nothing of the
     // rest. The first upgrade changed state twice, affordable at 50 and not
