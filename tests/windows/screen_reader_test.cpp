@@ -77,6 +77,9 @@ std::vector<std::vector<std::string>> children_with(Counter points, Counter per_
     return children;
 }
 
+// What a process printed after its first `from` characters.
+std::string printed_since(const GameProcess& process, std::size_t from) { return process.output().substr(from); }
+
 // The text of the last live-region event the listener heard.
 std::string last_news(const std::string& heard) {
     std::string news;
@@ -90,7 +93,7 @@ std::string last_news(const std::string& heard) {
 
 TEST(WindowsScreenReader, ReadsTheWindowPressesAsTheMouseDoesAndHearsOnlyWhatChanged) {
     const GameLaunch launch = default_launch();
-    const std::shared_ptr<WinePrefix> wine = launch.wine();
+    const std::shared_ptr<WinePrefix>& wine = launch.wine();
     GameOnScreen screen({}, launch, /*shared_memory=*/false);
     const GameProcess::Variables display{{"DISPLAY", DisplayString(&screen.display())}};
 
@@ -187,8 +190,7 @@ TEST(WindowsScreenReader, ReadsTheWindowPressesAsTheMouseDoesAndHearsOnlyWhatCha
     // An idle game says nothing more: longer than the news' pause.
     const std::string heard = listener.output();
     std::this_thread::sleep_for(std::chrono::seconds{3});
-    const std::string later = listener.output();
-    EXPECT_EQ(later.size(), heard.size()) << "events while idle:\n" << later.substr(heard.size(), 500);
+    EXPECT_EQ(printed_since(listener, heard.size()).substr(0, 500), "") << "events while idle";
 
     // What it heard: a change of each thing that changed, nothing of the
     // rest. The first upgrade changed state twice, affordable at 50 and not
