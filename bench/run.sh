@@ -236,7 +236,7 @@ its window).
 | figure | window surface over X11 shared memory (the game's choice) | OpenGL forced on | Windows build under $wine_version | target | meets it |
 |---|---|---|---|---|---|
 EOF
-    desktop_row 'frames per second' frames_per_second '59.9 to 60.0' between 59.9 60.0
+    desktop_row 'frames per second' frames_per_second '60.0, to a tenth' between 59.95 60.05
     desktop_gaps
     desktop_row 'shortest frame gap on the screen after start-up (ms)' gap_min_ms ''
     desktop_row "shortest frame gap on the X server's clock (whole ms)" server_gap_min_ms ''
