@@ -269,10 +269,10 @@ guint add_global_event_listener(GSignalEmissionHook listener, const gchar* event
 }
 
 void remove_global_event_listener(guint id) {
-    const auto hook = emission_hooks.find(id);
-    if (hook != emission_hooks.end()) {
-        g_signal_remove_emission_hook(hook->second.signal_id, hook->second.hook_id);
-        emission_hooks.erase(hook);
+    const auto listened = emission_hooks.find(id);
+    if (listened != emission_hooks.end()) {
+        g_signal_remove_emission_hook(listened->second.signal_id, listened->second.hook_id);
+        emission_hooks.erase(listened);
     }
 }
 

@@ -74,13 +74,13 @@ struct ScreenReaders::Bridge {
         objects.push_back(atk_objects::make(Kind::application, "Trullevipp", nodes[0], nullptr));
         objects.push_back(atk_objects::make(Kind::frame, "Trullevipp", nodes[frame_node], objects[0].get()));
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            const ReadableItem& item = shown[i];
+            const ReadableItem& offered = shown[i];
             atk_objects::Node& node = nodes[first_item_node + i];
-            node.area = item.area;
-            node.enabled = item.enabled;
-            node.text = item.name;
-            objects.push_back(atk_objects::make(item.role == ReadableItem::Role::label ? Kind::label : Kind::button,
-                                                item.name, node, objects[frame_node].get()));
+            node.area = offered.area;
+            node.enabled = offered.enabled;
+            node.text = offered.name;
+            objects.push_back(atk_objects::make(offered.role == ReadableItem::Role::label ? Kind::label : Kind::button,
+                                                offered.name, node, objects[frame_node].get()));
         }
         news.panel(status_lines(game_app.game));
         points = game_app.game.points;

@@ -1,5 +1,6 @@
 #include "screen_reader/atspi_client.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -66,10 +67,13 @@ AtspiClient::Object AtspiClient::application(const std::string& name, GameProces
     Patience patience("the application " + name + " on the accessibility bus");
     for (;;) {
         const Object desktop(atspi_get_desktop(0));
-        for (Object& application : children(*desktop)) {
-            if (taken(atspi_accessible_get_name(application.get(), nullptr), nullptr) == name) {
-                return std::move(application);
-            }
+        std::vector<Object> running = children(*desktop);
+        const auto named = std::find_if(running.begin(), running.end(), [&](const Object& candidate) {
+            return taken(atspi_accessible_get_name(candidate.get(), nullptr), nullptr) == name;
+        });
+        if (named != running.end()) {
+            Object wanted = std::move(*named);
+            return wanted;
         }
         wait_a_little(game, name + " on the bus");
         patience.note();
