@@ -93,14 +93,17 @@ fi
     exec "$@"
 ) <&0 &
 command_pid=$!
+interrupted=
 for signal in HUP INT TERM; do
-    trap "kill -$signal $command_pid 2>/dev/null || true" "$signal"
+    trap "interrupted=1; kill -$signal $command_pid 2>/dev/null || true" "$signal"
 done
-# A trapped signal ends `wait` early, before the command has ended, and then
-# leaves `ended` unset: wait on.
-ended=
-until [[ -n ${ended-} ]]; do
+# A trapped signal ends `wait` early, before the command's status is known:
+# ask again, which gives it once the command has ended, however it was reaped.
+status=0
+wait "$command_pid" || status=$?
+while [[ -n $interrupted ]]; do
+    interrupted=
     status=0
-    wait -n -p ended "$command_pid" || status=$?
+    wait "$command_pid" || status=$?
 done
 exit "$status"

@@ -333,9 +333,11 @@ async function launchWebKit({ scale, fileAccess }) {
     // GTK's scale is the screen's: its pixels to a CSS pixel.
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(scale) },
   });
+  // The server goes as the C++ harness's does: its script ends once its
+  // standard input is closed.
   const stopAll = () => {
     driver.stop();
-    xvfb.stop();
+    xvfb.stdin.end();
   };
   const base = `http://127.0.0.1:${port}`;
   const send = async (method, path, body) => {
