@@ -157,6 +157,9 @@ struct ScreenReaders::Bridge {
             news_label.area = {shown[0].area.x, shown[0].area.y, shown[0].area.w,
                                shown[2].area.y + shown[2].area.h - shown[0].area.y};
             news.panel(panel_lines());
+            shown_points = app.game.points;
+            shown_per_click = app.game.per_click;
+            shown_auto_click = app.game.auto_click;
             accessible.reset(new WindowAccessible(window, SDL_GetWindowID(app.window.get()), children));
             live_region.emplace(window);
         }
@@ -167,7 +170,21 @@ struct ScreenReaders::Bridge {
         if (!accessible) {
             return;
         }
-        ReadableWindow now_shows = readable_window(app);
+        // The texts and states follow the counters alone.
+        const Game& game = app.game;
+        if (game.points != shown_points || game.per_click != shown_per_click || game.auto_click != shown_auto_click) {
+            shown_points = game.points;
+            shown_per_click = game.per_click;
+            shown_auto_click = game.auto_click;
+            tell(readable_window(app));
+        }
+        if (const auto text = news.due(now)) {
+            children.back().name = utf16(*text);
+            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, window, OBJID_CLIENT, news_child_id);
+        }
+    }
+
+    void tell(ReadableWindow now_shows) {
         for (std::size_t i = 0; i < now_shows.size(); ++i) {
             const auto child_id = static_cast<LONG>(i + 1);
             if (now_shows[i].name != shown[i].name) {
@@ -181,10 +198,6 @@ struct ScreenReaders::Bridge {
         }
         shown = std::move(now_shows);
         news.panel(panel_lines());
-        if (const auto text = news.due(now)) {
-            children.back().name = utf16(*text);
-            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, window, OBJID_CLIENT, news_child_id);
-        }
     }
 
     [[nodiscard]] SpokenNews::Lines panel_lines() const { return {shown[0].name, shown[1].name, shown[2].name}; }
@@ -205,7 +218,10 @@ struct ScreenReaders::Bridge {
     const App& app;
     HWND window;
     ComApartment apartment;
-    ReadableWindow shown;     // as offered
+    ReadableWindow shown; // as offered
+    Counter shown_points; // the counters it was offered with
+    Counter shown_per_click;
+    Counter shown_auto_click;
     OfferedChildren children; // as offered, the news label last
     SpokenNews news;
     std::unique_ptr<WindowAccessible, Disconnect> accessible; // once a screen reader asked

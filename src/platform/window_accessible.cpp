@@ -52,6 +52,12 @@ HRESULT WindowAccessible::child_of(const VARIANT& id, std::size_t* child) const 
     return S_OK;
 }
 
+HRESULT WindowAccessible::none_for(const VARIANT& id) const {
+    std::size_t which = 0;
+    const HRESULT result = child_of(id, &which);
+    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
+}
+
 HRESULT WindowAccessible::QueryInterface(REFIID iid, void** object) {
     if (object == nullptr) {
         return E_POINTER;
@@ -136,16 +142,12 @@ HRESULT WindowAccessible::get_accName(VARIANT id, BSTR* name) {
 
 HRESULT WindowAccessible::get_accValue(VARIANT id, BSTR* value) {
     *value = nullptr;
-    std::size_t which = 0;
-    const HRESULT result = child_of(id, &which);
-    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
+    return none_for(id);
 }
 
 HRESULT WindowAccessible::get_accDescription(VARIANT id, BSTR* description) {
     *description = nullptr;
-    std::size_t which = 0;
-    const HRESULT result = child_of(id, &which);
-    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
+    return none_for(id);
 }
 
 HRESULT WindowAccessible::get_accRole(VARIANT id, VARIANT* role) {
@@ -181,24 +183,18 @@ HRESULT WindowAccessible::get_accState(VARIANT id, VARIANT* state) {
 
 HRESULT WindowAccessible::get_accHelp(VARIANT id, BSTR* help) {
     *help = nullptr;
-    std::size_t which = 0;
-    const HRESULT result = child_of(id, &which);
-    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
+    return none_for(id);
 }
 
 HRESULT WindowAccessible::get_accHelpTopic(BSTR* file, VARIANT id, LONG* topic) {
     *file = nullptr;
     *topic = 0;
-    std::size_t which = 0;
-    const HRESULT result = child_of(id, &which);
-    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
+    return none_for(id);
 }
 
 HRESULT WindowAccessible::get_accKeyboardShortcut(VARIANT id, BSTR* shortcut) {
     *shortcut = nullptr;
-    std::size_t which = 0;
-    const HRESULT result = child_of(id, &which);
-    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
+    return none_for(id);
 }
 
 HRESULT WindowAccessible::get_accFocus(VARIANT* id) {
@@ -229,11 +225,7 @@ HRESULT WindowAccessible::get_accDefaultAction(VARIANT id, BSTR* action) {
                             : DISP_E_MEMBERNOTFOUND;
 }
 
-HRESULT WindowAccessible::accSelect(LONG /*flags*/, VARIANT id) {
-    std::size_t which = 0;
-    const HRESULT result = child_of(id, &which);
-    return result != S_OK ? result : DISP_E_MEMBERNOTFOUND;
-}
+HRESULT WindowAccessible::accSelect(LONG /*flags*/, VARIANT id) { return none_for(id); }
 
 HRESULT WindowAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT id) {
     *left = *top = *width = *height = 0;

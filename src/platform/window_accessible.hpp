@@ -85,6 +85,8 @@ private:
 
     // The child that `id` names (0: the client area itself), or why none.
     HRESULT child_of(const VARIANT& id, std::size_t* child) const;
+    // For a property that no child has: why `id` names none, or that it has none.
+    HRESULT none_for(const VARIANT& id) const;
     [[nodiscard]] const AccessibleChild& child(std::size_t id) const { return (*children_)[id - 1]; }
     [[nodiscard]] bool is_button(std::size_t id) const {
         return id != 0 && child(id).role == ReadableItem::Role::button;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,22 @@ std::vector<char*> exec_arguments(const std::vector<std::string>& words) {
     std::transform(words.begin(), words.end(), arguments.begin(),
                    [](const std::string& word) { return const_cast<char*>(word.c_str()); });
     return arguments;
+}
+
+std::string read_first_line(int fd) {
+    std::string text;
+    while (text.find('\n') == std::string::npos) {
+        char buffer[256];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return {};
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text.substr(0, text.find('\n'));
 }
 
 int run_program(const std::vector<std::string>& arguments, const GameProcess::Variables& environment,

@@ -12,30 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
+#include "harness/run_program.hpp"
 
 using namespace std::chrono_literals;
-
-// The script's first line, "DISPLAY PID", printed once Xvfb accepts
-// connections; "" when it ends first. However long that takes: the script
-// notes on stderr how long it has waited.
-std::string read_line(int fd) {
-    std::string text;
-    while (text.find('\n') == std::string::npos) {
-        char buffer[64];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return {};
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text.substr(0, text.find('\n'));
-}
-
-} // namespace
 
 Xvfb::Xvfb(bool shared_memory) {
     int to_script[2];
@@ -67,7 +46,7 @@ Xvfb::Xvfb(bool shared_memory) {
     close(to_script[0]);
     close(from_script[1]);
     hold_ = to_script[1];
-    const std::string line = script_ > 0 ? read_line(from_script[0]) : std::string{};
+    const std::string line = script_ > 0 ? read_first_line(from_script[0]) : std::string{};
     close(from_script[0]);
     std::istringstream words(line);
     if (!(words >> display_ >> pid_) || pid_ <= 0) {

@@ -1,7 +1,6 @@
 #include "screen_reader/session_bus.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -11,36 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "harness/patience.hpp"
 #include "harness/run_program.hpp"
-
-namespace {
-
-// The first line dbus-daemon writes to `fd` once it listens: its address; ""
-// when it ends first.
-std::string read_address(int fd) {
-    std::string text;
-    Patience patience("dbus-daemon to listen");
-    while (text.find('\n') == std::string::npos) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 1000) == 0) {
-            patience.note();
-            continue;
-        }
-        char buffer[256];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return {};
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text.substr(0, text.find('\n'));
-}
-
-} // namespace
 
 SessionBus::SessionBus() {
     int pipe_fds[2];
@@ -66,7 +36,7 @@ SessionBus::SessionBus() {
     close(pipe_fds[1]);
     if (daemon_ > 0) {
         setpgid(daemon_, daemon_); // also here, so that it holds before either goes on
-        address_ = read_address(pipe_fds[0]);
+        address_ = read_first_line(pipe_fds[0]);
     }
     close(pipe_fds[0]);
     if (address_.empty()) {
