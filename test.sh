@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, builds, and runs every test: the
-# Linux game as shipped, its Debian package and source release, the game on
-# Wayland, the Windows release under Wine and the web build in Chromium,
+# Linux game as shipped, played by ear with Orca, its Debian package and source
+# release, the game on Wayland, the Windows release under Wine and the web build in Chromium,
 # Firefox and WebKit, and the Linux suite once more under AddressSanitizer,
 # LeakSanitizer and UBSan.
 # Every build and test is a CMake preset (CMakePresets.json). Prints at the
@@ -20,7 +20,7 @@ source scripts/stages.sh
 
 # --- what building and testing need ---
 packages() {
-    ensure_packages_for tests lint deb windows web
+    ensure_packages_for tests orca lint deb windows web
     # sway refuses root, so a user of its own runs it when the tests run as root.
     scripts/test-user.sh
 }
@@ -70,13 +70,13 @@ stage "build: web" web
 background "tests: releases" bash -c 'ctest --preset reproducible -E "^packaging\." && ctest --preset release'
 # The sanitized build's tests without a window, beside the others.
 finish "build: sanitizers"
-stage "tests: sanitizers, without a window" ctest --preset sanitize -LE '^(e2e|wayland)$'
+stage "tests: sanitizers, without a window" ctest --preset sanitize -LE '^(e2e|orca|wayland)$'
 for name in "${!job_pid[@]}"; do
     finish "$name"
 done
 
 # --- the tests that watch frames, pages or clocks, alone ---
-for label in e2e wayland bench; do
+for label in e2e orca wayland bench; do
     stage "tests: $label" ctest --preset "$label"
 done
 # Two at a time: a Wine test waits for Wine to start for most of its time, and

@@ -20,6 +20,12 @@ tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxd
     devscripts desktop-file-utils appstream xdotool x11-utils lintian
     sway grim jq libwayland-dev librust-wayland-protocols-dev libegl-mesa0 libgl1-mesa-dri
     dbus-daemon at-spi2-core)
+# The game played with a real screen reader (label orca): Orca, speech through
+# speech-dispatcher's dummy module into libao (its null driver), openbox to give
+# windows the focus, and a GTK 3 dialog to tell the desktop's faults from the
+# game's.
+orca_packages=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 openbox python3-gi gir1.2-gtk-3.0
+    python3-pyatspi xvfb dbus-daemon at-spi2-core libx11-dev libxtst-dev)
 # ./lint.sh.
 lint_packages=(clang-format clang-tidy cppcheck)
 # scripts/tests-under-load.sh: a load that keeps every core busy.
@@ -62,8 +68,8 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# ensure_packages_for PURPOSE...: game, tests, lint, load, deb, windows, web,
-# wine, browser or bench; the game's own packages come with every one of them.
+# ensure_packages_for PURPOSE...: game, tests, orca, lint, load, deb, windows,
+# web, wine, browser or bench; the game's own packages come with every one of them.
 ensure_packages_for() {
     local purpose wanted=("${game_packages[@]}")
     for purpose in "$@"; do

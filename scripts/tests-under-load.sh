@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test that watches frames or time again and again while a load
 # keeps every core busy, and prints how often each passed and failed: the
-# dev build's labels e2e, wayland, wine and the browser engines' (chromium,
+# dev build's labels e2e, orca, wayland, wine and the browser engines' (chromium,
 # firefox, webkit), and the sanitized build's real windows (e2e, wayland). The
 # wine and browser labels are there once the dev build knows the ports' releases
 # (docs/testing.md); they test whatever dist/ holds. The load is stress-ng
@@ -27,7 +27,7 @@ logs=build/test-logs/under-load
 rm -rf "$logs"
 mkdir -p "$logs"
 
-ensure_packages_for tests load
+ensure_packages_for tests orca load
 quietly cmake --preset dev
 quietly cmake --build --preset dev
 quietly cmake --preset sanitize
@@ -42,7 +42,7 @@ watching_labels() {
         fi
     done
 }
-mapfile -t dev_labels < <(watching_labels build/dev '^(e2e|wayland|wine|chromium|firefox|webkit)$')
+mapfile -t dev_labels < <(watching_labels build/dev '^(e2e|orca|wayland|wine|chromium|firefox|webkit)$')
 mapfile -t sanitize_labels < <(watching_labels build/sanitize '^(e2e|wayland)$')
 for label in wine chromium firefox webkit; do
     if ! [[ " ${dev_labels[*]} " == *" $label "* ]] && { ((${#wanted[@]} == 0)) || [[ " ${wanted[*]} " == *" $label "* ]]; }; then

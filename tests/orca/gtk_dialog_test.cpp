@@ -1,0 +1,25 @@
+// Orca's desktop as the game's tests make it, tried with a GTK 3 dialog: when
+// this fails, the fault is in the desktop (Orca, speech-dispatcher, the buses,
+// the window manager), not in the game.
+#include <string>
+
+#include "orca/by_ear.hpp"
+
+namespace {
+
+TEST_F(ByEar, AGtkDialogIsSpokenAndTabAndFlatReviewWork) {
+    desktop_.start_orca();
+    start({"/usr/bin/python3", TRULLEVIPP_GTK_DIALOG});
+    hear("Ready to play?");
+    hear("Yes push button");
+    type("Tab");
+    hear("No push button");
+    type("Shift+Tab", "ISO_Left_Tab");
+    hear("Yes push button");
+    // Flat review's current line: the two buttons, as they stand.
+    type("KP_Up");
+    const std::string line = hear("Yes");
+    EXPECT_NE(line.find("No"), std::string::npos) << line;
+}
+
+} // namespace
