@@ -104,8 +104,9 @@ TEST_F(ScreenReader, FindsTheWindowsTextsAndButtonsWhereTheWindowShowsThem) {
     EXPECT_EQ(frame.on_screen, window);
 
     const std::vector<Expected> expected = at_the_start();
-    ASSERT_EQ(items.size(), expected.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    ASSERT_EQ(items.size(), expected.size() + 1) << "the window's items and the news";
+    EXPECT_EQ(AtspiClient::read(*items.back()).role, ATSPI_ROLE_NOTIFICATION);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
         const AtspiClient::Seen seen = AtspiClient::read(*items[i]);
         const Expected& wanted = expected[i];
         SCOPED_TRACE(wanted.name);
