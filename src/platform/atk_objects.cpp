@@ -63,11 +63,23 @@ AtkStateSet* ref_state_set(AtkObject* object) {
     if (atk_object_get_role(object) == ATK_ROLE_APPLICATION) {
         return states;
     }
+    const Node& self = node(object);
     atk_state_set_add_state(states, ATK_STATE_VISIBLE);
     atk_state_set_add_state(states, ATK_STATE_SHOWING);
-    if (node(object).enabled) {
+    if (self.enabled) {
         atk_state_set_add_state(states, ATK_STATE_ENABLED);
         atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+    }
+    // Every button takes the keyboard focus, an unavailable one too, so that
+    // a player who cannot see it still hears what it costs.
+    if (atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON) {
+        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+    }
+    if (self.focused) {
+        atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    }
+    if (self.active) {
+        atk_state_set_add_state(states, ATK_STATE_ACTIVE);
     }
     return states;
 }
@@ -225,6 +237,11 @@ GType button_type() {
     return type;
 }
 
+GType notification_type() {
+    static const GType type = with_interface("TrullevippNotification", ATK_TYPE_TEXT, text_init);
+    return type;
+}
+
 // ATK's utility class, which has no instance: the root, the toolkit, and the
 // hooks through which the bridge hears the objects' signals. It asks for them
 // by names such as "Gtk:AtkObject:state-change" (toolkit:type:signal); one of
@@ -276,6 +293,22 @@ void remove_global_event_listener(guint id) {
     }
 }
 
+// The toolkit's key snooping: the bridge's listener asks the screen readers,
+// which may take the key for themselves.
+struct KeyListener {
+    AtkKeySnoopFunc listener;
+    gpointer data;
+};
+std::map<guint, KeyListener> key_listeners;
+guint last_key_listener = 0;
+
+guint add_key_event_listener(AtkKeySnoopFunc listener, gpointer data) {
+    key_listeners[++last_key_listener] = {listener, data};
+    return last_key_listener;
+}
+
+void remove_key_event_listener(guint id) { key_listeners.erase(id); }
+
 AtkObject* get_root() { return utility_root; }
 const gchar* toolkit_name() { return "SDL"; }
 const gchar* toolkit_version() {
@@ -294,8 +327,9 @@ namespace atk_objects {
 void ObjectUnref::operator()(AtkObject* object) const { g_object_unref(object); }
 
 ObjectPtr make(Kind kind, const std::string& name, Node& node, AtkObject* parent) {
-    const GType types[] = {object_type(), frame_type(), label_type(), button_type()};
-    const AtkRole roles[] = {ATK_ROLE_APPLICATION, ATK_ROLE_FRAME, ATK_ROLE_LABEL, ATK_ROLE_PUSH_BUTTON};
+    const GType types[] = {object_type(), frame_type(), label_type(), button_type(), notification_type()};
+    const AtkRole roles[] = {ATK_ROLE_APPLICATION, ATK_ROLE_FRAME, ATK_ROLE_LABEL, ATK_ROLE_PUSH_BUTTON,
+                             ATK_ROLE_NOTIFICATION};
     const auto index = static_cast<std::size_t>(kind);
     ObjectPtr object(static_cast<AtkObject*>(g_object_new(types[index], nullptr)));
     static_cast<TrullevippObject*>(static_cast<gpointer>(object.get()))->node = &node;
@@ -316,10 +350,22 @@ void install_utility(AtkObject* root) {
     auto* utility = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     utility->add_global_event_listener = add_global_event_listener;
     utility->remove_global_event_listener = remove_global_event_listener;
+    utility->add_key_event_listener = add_key_event_listener;
+    utility->remove_key_event_listener = remove_key_event_listener;
     utility->get_root = get_root;
     utility->get_toolkit_name = toolkit_name;
     utility->get_toolkit_version = toolkit_version;
     utility_root = root;
+}
+
+bool hand_key_to_listeners(AtkKeyEventStruct& event) {
+    // A copy: a listener may remove itself.
+    const auto listeners = key_listeners;
+    bool consumed = false;
+    for (const auto& [id, key_listener] : listeners) {
+        consumed = key_listener.listener(&event, key_listener.data) != FALSE || consumed;
+    }
+    return consumed;
 }
 
 Node& node_of(AtkObject* object) { return node(object); }

@@ -10,8 +10,8 @@
 #include "geometry.hpp"
 
 // The objects ATK's bridge puts on the accessibility bus: an application
-// holding a frame, which holds labels (with their text) and push buttons
-// (with the action "click"). A toolkit that is not GTK makes them as GObject
+// holding a frame, which holds labels (with their text), push buttons (with
+// the action "click") and a notification (the news, with its text). A toolkit that is not GTK makes them as GObject
 // types of its own; ATK and its bridge ask them through class functions.
 namespace atk_objects {
 
@@ -24,7 +24,9 @@ using Press = std::function<void(const Rect& area)>;
 struct Node {
     Rect area; // in window pixels; the frame's is the whole window
     bool enabled = true;
-    std::string text; // a label's
+    bool focused = false; // a button's, while it holds the keyboard focus
+    bool active = false;  // the frame's, while the window has the input focus
+    std::string text;     // a label's or the notification's
     std::vector<AtkObject*> children;
     const WindowArea* window_area = nullptr;
     const Press* press = nullptr;
@@ -35,7 +37,7 @@ struct ObjectUnref {
 };
 using ObjectPtr = std::unique_ptr<AtkObject, ObjectUnref>;
 
-enum class Kind { application, frame, label, button };
+enum class Kind { application, frame, label, button, notification };
 
 // A new object of `kind` named `name`, reading `node`, which must outlive it.
 // A parent given gets it as its last child.
@@ -44,6 +46,11 @@ ObjectPtr make(Kind kind, const std::string& name, Node& node, AtkObject* parent
 // What ATK's utility class answers: the root of the bus's tree for this
 // program (nothing when null), and the toolkit's name and version.
 void install_utility(AtkObject* root);
+
+// Hands a key event to the key listeners that the bridge added to ATK's
+// utility class, as a toolkit does before its own widgets see the key; true
+// when one of them consumed it.
+bool hand_key_to_listeners(AtkKeyEventStruct& event);
 
 // The node an object reads.
 Node& node_of(AtkObject* object);

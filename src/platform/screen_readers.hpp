@@ -6,9 +6,10 @@
 class App;
 
 // The window offered to the system's screen readers: what it shows as texts
-// and buttons, presses through them, and news of a purchase and the points.
-// Everything runs on the game's thread. Where no screen reader can be reached
-// the game plays and costs as without it, and nothing is printed.
+// and buttons, presses through them, a keyboard focus round the buttons while
+// a screen reader runs, and news of a purchase and the points. Everything runs
+// on the game's thread and prints nothing. What a frame costs where no screen
+// reader runs is each platform's to say (screen_readers_*.cpp).
 class ScreenReaders {
 public:
     explicit ScreenReaders(const App& app);

@@ -104,8 +104,9 @@ TEST_F(ScreenReader, FindsTheWindowsTextsAndButtonsWhereTheWindowShowsThem) {
     EXPECT_EQ(frame.on_screen, window);
 
     const std::vector<Expected> expected = at_the_start();
-    ASSERT_EQ(items.size(), expected.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    ASSERT_EQ(items.size(), expected.size() + 1) << "the window's items and the news";
+    EXPECT_EQ(AtspiClient::read(*items.back()).role, ATSPI_ROLE_NOTIFICATION);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
         const AtspiClient::Seen seen = AtspiClient::read(*items[i]);
         const Expected& wanted = expected[i];
         SCOPED_TRACE(wanted.name);
@@ -184,9 +185,38 @@ TEST_F(ScreenReader, PressesThroughClickAndTheMouseBesideThemPlayExactly) {
     EXPECT_EQ(screen.game().output(), "");
 }
 
-// A desktop without the bus, or a player without a screen reader: the game
-// starts no bridge, plays as ever and prints nothing.
-TEST_F(ScreenReader, WithoutABusTheGameIsNotOnItAndPlaysAsEver) {
+// A desktop with the bus but no screen reader: the game is not on the
+// accessibility bus and plays as ever; once a screen reader starts, as Orca
+// started by hand does (it sets IsEnabled alone), the game is found there.
+TEST_F(ScreenReader, IsOnTheBusOnlyOnceAScreenReaderRunsEvenOneStartedAfterTheGame) {
+    bus->set_accessibility_status("ScreenReaderEnabled", false);
+    bus->set_accessibility_status("IsEnabled", false);
+    GameOnScreen screen;
+    Mouse mouse(screen.display(), screen.window());
+    for (int press = 0; press < 3; ++press) {
+        mouse.click(400, 300);
+    }
+    mouse.flush();
+    ASSERT_EQ(screen.wait_until_shows("3", "1", "0"), "");
+    // The game asks every second: more than two of them.
+    client->listen(2500ms);
+    const Object desktop(atspi_get_desktop(0));
+    for (const Object& application : AtspiClient::children(*desktop)) {
+        EXPECT_NE(AtspiClient::read(*application).name, "Trullevipp") << "on the bus without a screen reader";
+    }
+
+    bus->set_accessibility_status("IsEnabled", true);
+    const std::vector<Object> items = items_of(screen);
+    EXPECT_EQ(AtspiClient::read(*items[0]).text, "poäng: 3");
+    bus->set_accessibility_status("ScreenReaderEnabled", true);
+
+    screen.game().send(SIGTERM);
+    EXPECT_EQ(screen.game().exit_status(), 0);
+    EXPECT_EQ(screen.game().output(), "");
+}
+
+// A desktop without a session bus: the game plays as ever and prints nothing.
+TEST_F(ScreenReader, WithoutABusTheGamePlaysAsEverAndPrintsNothing) {
     GameOnScreen screen({{"DBUS_SESSION_BUS_ADDRESS", ""}, {"AT_SPI_BUS_ADDRESS", ""}, {"XDG_RUNTIME_DIR", ""}});
     Mouse mouse(screen.display(), screen.window());
     for (int press = 0; press < 3; ++press) {
@@ -194,11 +224,6 @@ TEST_F(ScreenReader, WithoutABusTheGameIsNotOnItAndPlaysAsEver) {
     }
     mouse.flush();
     ASSERT_EQ(screen.wait_until_shows("3", "1", "0"), "");
-
-    const Object desktop(atspi_get_desktop(0));
-    for (const Object& application : AtspiClient::children(*desktop)) {
-        EXPECT_NE(AtspiClient::read(*application).name, "Trullevipp");
-    }
     screen.game().send(SIGTERM);
     EXPECT_EQ(screen.game().exit_status(), 0);
     EXPECT_EQ(screen.game().output(), "");
