@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +33,18 @@ protected:
     }
     void type(const std::string& key) { type(key, key); }
 
-    // Waits until Orca says something that holds `text`, since the last key
-    // typed, and returns the whole utterance.
+    // Waits until Orca says something that `wanted` holds for, since the
+    // last key typed, and returns it.
+    std::string hear_if(const std::function<bool(const std::string&)>& wanted, const std::string& awaited) {
+        const std::size_t at = desktop_.wait_for(
+            [&](const OrcaEvent& event) { return event.kind == OrcaEvent::Kind::spoken && wanted(event.text); }, from_,
+            awaited, program_.get());
+        return desktop_.events()[at].text;
+    }
+    // The same for an utterance that holds `text`.
     std::string hear(const std::string& text) {
-        return desktop_.events()[desktop_.wait_until_said(text, from_, program_.get())].text;
+        return hear_if([&](const std::string& said) { return said.find(text) != std::string::npos; },
+                       "Orca to say '" + text + "'");
     }
 
     OrcaDesktop desktop_;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -68,7 +69,7 @@ OrcaDesktop::Folder::~Folder() {
 }
 
 OrcaDesktop::OrcaDesktop() : display_(open_display(xvfb_.display())), log_(orca_log()) {
-    for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "runtime"}) {
+    for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "runtime", "speech-dispatcher"}) {
         std::filesystem::create_directories(folder_.path() / folder);
     }
     // Only its owner may use the runtime folder, or programs refuse it.
@@ -188,7 +189,10 @@ std::size_t OrcaDesktop::wait_for(const std::function<bool(const OrcaEvent&)>& w
             throw std::runtime_error("the program ended while the test waited for " + awaited +
                                      "; it printed: " + program->output() + "\nOrca said:" + said_since(from));
         }
-        patience.note(seen.empty() ? std::string("nothing in Orca's log") : "Orca's last: '" + seen.back().text + "'");
+        const auto last_said = std::find_if(
+            seen.rbegin(), seen.rend(), [](const OrcaEvent& event) { return event.kind == OrcaEvent::Kind::spoken; });
+        patience.note(last_said == seen.rend() ? std::string("Orca has said nothing")
+                                               : "Orca last said '" + last_said->text + "'");
         std::this_thread::sleep_for(between_looks);
     }
 }
