@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "harness/patience.hpp"
+#include "harness/run_program.hpp"
 
 namespace {
 
@@ -76,6 +77,26 @@ OrcaDesktop::OrcaDesktop() : display_(open_display(xvfb_.display())), log_(orca_
     chmod(runtime().c_str(), 0700);
     // No sound device here: libao's null driver takes the dummy module's sound.
     write_file(home() / ".libao", "default_driver=null\n");
+    // What the bus starts on demand (the accessibility bus, its registry)
+    // lives on this desktop too, as a desktop session arranges it: else the
+    // accessibility bus's socket goes into the test's own home, under a name
+    // that only says the display, which another desktop on a display of that
+    // number, before or beside this one, takes over.
+    std::string variables = "dict:string:string:";
+    for (const auto& [name, value] : environment()) {
+        // The bus gives its own address to what it starts; dbus-send's
+        // dictionaries split at commas, which that address holds.
+        if (name != "DBUS_SESSION_BUS_ADDRESS") {
+            variables.append(name).append(",").append(value).append(",");
+        }
+    }
+    variables.pop_back();
+    std::string output;
+    if (run_program({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                     "org.freedesktop.DBus.UpdateActivationEnvironment", variables},
+                    {{"DBUS_SESSION_BUS_ADDRESS", bus_.address()}}, &output) != 0) {
+        throw std::runtime_error("the session bus did not take the desktop's environment: " + output);
+    }
     start_window_manager();
     start_speech_dispatcher();
 }
