@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/release-environment.sh
 source scripts/configure-port.sh
+source scripts/quietly.sh
 
 ensure_packages_for windows
 release_environment build-windows "$PWD"
@@ -55,14 +56,14 @@ grep -o 'Copyright (C) [0-9]*-[0-9]*' "$(source_tree libfreetype6)/README" | hea
 
 configure_port windows "$build" "$prefix" -DTRULLEVIPP_LICENSES="$PWD/$licenses"
 cmake --build --preset windows
-(cd "$build" && rm -f trullevipp-*-setup.exe && cpack >/dev/null)
+(cd "$build" && rm -f trullevipp-*-setup.exe && quietly cpack)
 
 setup=$(cd "$build" && ls trullevipp-*-windows-x86_64-setup.exe)
 name=${setup%-setup.exe}
 rm -rf "$dist" "${build:?}/zip"
 mkdir -p "$dist"
 cp "$build/$setup" "$dist/"
-cmake --install "$build" --strip --prefix "$build/zip/$name" >/dev/null
+quietly cmake --install "$build" --strip --prefix "$build/zip/$name"
 scripts/reproducible-zip.sh "$build/zip/$name" "$dist/$name.zip"
 # The game as the zip has it, stripped, for running it straight from here.
 cp "$build/zip/$name/trullevipp.exe" "$dist/"
