@@ -19,13 +19,9 @@
 #include "platform/window_accessible.hpp"
 #include "screen_reader_view.hpp"
 #include "spoken_news.hpp"
+#include "system/com_ptr.hpp"
 
 namespace {
-
-struct ComRelease {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <typename T> using ComPtr = std::unique_ptr<T, ComRelease>;
 
 // UI Automation's LiveSetting, as Dynamic Annotation sets it on an MSAA
 // element; MinGW's headers lack both. Dynamic Annotation's own ids are here
