@@ -18,7 +18,7 @@ set -Eeuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-source scripts/quietly.sh
+source scripts/lib/quietly.sh
 load() { cut -d' ' -f1 /proc/loadavg; }
 load_at_start=$(load)
 

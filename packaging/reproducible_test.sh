@@ -13,7 +13,7 @@ shopt -s inherit_errexit
 work=$(realpath "$1")
 shift
 # The third-party libraries' cache, where scripts/third-party.sh keeps them.
-cache=$("$(dirname "$0")/../scripts/cache-folder.sh")
+cache=$("$(dirname "$0")/../scripts/lib/cache-folder.sh")
 compare=$(mktemp -d)
 trap 'rm -rf "$compare"' EXIT
 

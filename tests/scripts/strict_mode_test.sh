@@ -2,7 +2,7 @@
 # Every bash script of the repository stops at the first failure, inside a
 # command substitution too (set -euo pipefail and inherit_errexit), and none
 # sends a build's output to /dev/null, where the compiler's errors would go
-# unseen (scripts/quietly.sh shows it when the build fails).
+# unseen (scripts/lib/quietly.sh shows it when the build fails).
 # Usage: strict_mode_test.sh SOURCE_DIR
 set -euo pipefail
 shopt -s inherit_errexit
@@ -14,7 +14,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-source scripts/source-tree.sh
+source scripts/lib/source-tree.sh
 # One awk over every file's first line: a few processes a file cost seconds
 # of processor time, minutes on a busy machine.
 mapfile -t scripts < <(source_files . | xargs -0 awk 'FNR == 1 { if (/^#!.*bash/) print substr(FILENAME, 3); nextfile }' |
