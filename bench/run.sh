@@ -18,7 +18,7 @@ set -Eeuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-source scripts/quietly.sh
+source scripts/lib/quietly.sh
 load() { cut -d' ' -f1 /proc/loadavg; }
 load_at_start=$(load)
 
@@ -75,8 +75,7 @@ cpu_ticks() { awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $
 ensure_packages_for bench
 
 quietly cmake --preset bench
-quietly cmake --build --preset bench --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost \
-    trullevipp_bench_frame_starts
+quietly cmake --build --preset bench
 quietly env WINDOWS_DIST_DIR="$dist/windows" scripts/build-windows.sh
 quietly env WEB_DIST_DIR="$dist/web" scripts/build-web.sh
 [[ -d tests/web/node_modules ]] || quietly bash -c 'cd tests/web && npm ci --no-audit --no-fund'

@@ -30,7 +30,7 @@ case ${1:-} in
 esac
 target=${1:?usage: scripts/third-party.sh [--run-checks|--record-checks] windows|web}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cache=$("$repo/scripts/cache-folder.sh")
+cache=$("$repo/scripts/lib/cache-folder.sh")
 jobs=$(nproc)
 
 log() { echo "third-party: $*" >&2; }
@@ -131,7 +131,7 @@ windows)
     configure() { cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" "$@"; }
     ;;
 web)
-    source "$repo/scripts/emscripten-environment.sh"
+    source "$repo/scripts/lib/emscripten-environment.sh"
     toolchain_version=$(emcc -dumpversion)
     toolchain_identity() { toolchain_packages emscripten clang-14 lld-14 llvm-14 binaryen; }
     configure() { emcmake cmake "$@"; }

@@ -37,7 +37,8 @@ public:
     Game game;
 
     // What the last frame changed from the one before, as the web page
-    // presents it.
+    // presents it. Only the frame test asks, to check it against the pixels;
+    // the frame itself hands it to present() as it goes.
     std::optional<Rect> last_change() const;
 
 private:
@@ -47,5 +48,5 @@ private:
     // What this frame drew and what the one before drew, to tell what changed.
     std::vector<Drawn> drawn;
     std::vector<Drawn> drawn_before;
-    Rect surface_area{};
+    Rect surface_area{}; // the last frame's, kept for last_change() alone
 };

@@ -21,13 +21,9 @@
 #include "queued_press.hpp"
 #include "reader_keys.hpp"
 #include "screen_reader_feed.hpp"
+#include "system/com_ptr.hpp"
 
 namespace {
-
-struct ComRelease {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <typename T> using ComPtr = std::unique_ptr<T, ComRelease>;
 
 // UI Automation's LiveSetting, as Dynamic Annotation sets it on an MSAA
 // element; MinGW's headers lack both. Dynamic Annotation's own ids are here

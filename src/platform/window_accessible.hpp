@@ -83,7 +83,7 @@ public:
 
 private:
     // Only Release() ends it.
-    virtual ~WindowAccessible() = default;
+    ~WindowAccessible() = default;
 
     // The child that `id` names (0: the client area itself), or why none.
     HRESULT child_of(const VARIANT& id, std::size_t* child) const;
