@@ -8,6 +8,7 @@
 #include "controls/catalogue.hpp"
 #include "controls/click.hpp"
 #include "drawing.hpp"
+#include "font_lookup.hpp"
 #include "game.hpp"
 #include "sdl_handles.hpp"
 #include "toolkit.hpp"
@@ -29,7 +30,7 @@ public:
     SdlVideo sdl;
     TtfLibrary ttf;
     WindowPtr window;
-    std::string font_file;
+    FontFace font_face;
     FontPtr font;
     FontPtr upgrade_font;
     const Click click{control_color};
