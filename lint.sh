@@ -12,8 +12,8 @@ set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
-source scripts/configure-port.sh
-source scripts/quietly.sh
+source scripts/lib/configure-port.sh
+source scripts/lib/quietly.sh
 
 ensure_packages_for lint
 linux=${1:-build/dev}
@@ -65,7 +65,7 @@ clang-format --dry-run --Werror "${files[@]}" || failed+=(clang-format)
 # passes again at once, also after installing a tool that ships no header.
 # Remembered beside the compiler cache, outside the clone, so that a fresh
 # clone of code linted before lints in seconds.
-lint_cache=$(scripts/cache-folder.sh)/lint
+lint_cache=$(scripts/lib/cache-folder.sh)/lint
 mkdir -p "$lint_cache"
 find "$lint_cache" -type f -mtime +30 -delete
 mapfile -t headers < <(printf '%s\n' "${files[@]}" | grep '\.hpp$')
@@ -132,7 +132,7 @@ ensure_packages_for windows web
 prefix=$(scripts/third-party.sh windows)
 configure_port windows "$windows" "$prefix"
 prefix=$(scripts/third-party.sh web)
-(source scripts/emscripten-environment.sh && configure_port web "$web" "$prefix")
+(source scripts/lib/emscripten-environment.sh && configure_port web "$web" "$prefix")
 mapfile -t windows_sources < <(compiled_by "$windows")
 mapfile -t web_sources < <(compiled_by "$web")
 analysed=$(printf '%s\n' "${linux_sources[@]}" "${windows_sources[@]}" "${web_sources[@]}" "${windows_tools[@]}" | sort -u)

@@ -16,7 +16,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # --- stages, and the jobs that run beside them ---
-source scripts/stages.sh
+source scripts/lib/stages.sh
 
 # --- what building and testing need ---
 packages() {

@@ -1,9 +1,8 @@
 // The web build in a browser. Prints "name value" lines:
 // - row.*, in the engine that TRULLEVIPP_BROWSER names (chromium, firefox or
-//   webkit; support/browser.mjs): the first frame after navigation for a first
-//   visit in a browser already running; then, after buying the first automatic
-//   income, `seconds` idle and `seconds` pressed ten times a second: frames a
-//   second on the times handed to the callbacks, the engine's own animation
+//   webkit; support/browser.mjs): after buying the first automatic income,
+//   `seconds` idle and `seconds` pressed ten times a second: frames a second
+//   on the times handed to the callbacks, the engine's own animation
 //   frames a second, puts a second, credits a minute, and the page's own work
 //   per frame idle, every callback timed (cross-origin isolated, so the clock
 //   reads microseconds where the engine allows), and the CPU of all the
@@ -14,19 +13,28 @@
 //   display's own timeline), credits are counted where the points line changes;
 // - file.<name>.* and files.*: the bytes of everything the pages loaded, raw,
 //   gzip and brotli (at their best, as a host that stores them compressed).
-// Usage: node bench/browser.mjs DIST_DIR SECONDS [row|displays]   (default both)
-import { readFileSync, readdirSync } from "node:fs";
+// - row.visits.*, in the engine that TRULLEVIPP_BROWSER names: first visits as
+//   a player has them, each in a fresh context of a browser that has settled
+//   after its start, to the page and to the floor page (FLOOR_DIR, bench/floor/
+//   as built by bench/run.sh) in turn: from the navigation's start (in WebKit,
+//   whose page clock starts only once its web process is up, from the
+//   driver's request) to the end of the rendering update that paints the
+//   first frame; the median and the range of each, and their ratio; and the
+//   most that a visit took over the network, compressed.
+// Usage: node bench/browser.mjs DIST_DIR SECONDS [row|displays|visits [FLOOR_DIR [VISITS]]]   (default row and displays)
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { brotliCompressSync, gzipSync } from "node:zlib";
-import { engine, launch } from "../tests/web/support/browser.mjs";
+import { engine, launch, scriptRunner } from "../tests/web/support/browser.mjs";
 import { timerDisplay, vsyncTimeline } from "../tests/web/support/displays.mjs";
 import { openGame, pagePoint, press } from "../tests/web/support/game.mjs";
 import { copyRelease } from "../tests/web/support/release.mjs";
 import { serve } from "../tests/web/support/server.mjs";
 
-const [dist, secondsArg, part] = process.argv.slice(2);
-if (!dist || ![undefined, "row", "displays"].includes(part)) {
-  throw new Error("usage: node bench/browser.mjs DIST_DIR [SECONDS] [row|displays]");
+const [dist, secondsArg, part, floorDir, visitsArg] = process.argv.slice(2);
+if (!dist || ![undefined, "row", "displays", "visits"].includes(part) || (part === "visits" && !floorDir)) {
+  throw new Error("usage: node bench/browser.mjs DIST_DIR [SECONDS] [row|displays|visits FLOOR_DIR [VISITS]]");
 }
 const seconds = Number(secondsArg ?? 10);
 // The release as the tests play it: its page runs the scripts given to it first.
@@ -110,10 +118,8 @@ function rates(frames, callbacks) {
   };
 }
 
-// The engine's row: the first frame of a first visit in a browser already
-// running (a fresh profile, and the server lets nothing be cached); then,
-// after buying the first automatic income, the game idle and pressed ten
-// times a second, `seconds` each.
+// The engine's row: after buying the first automatic income, the game idle
+// and pressed ten times a second, `seconds` each.
 async function measureRow() {
   const server = await serve(release, { compress: true, isolated: true });
   const browser = await launch();
@@ -123,7 +129,6 @@ async function measureRow() {
     if (!(await page.evaluate(() => window.crossOriginIsolated))) {
       throw new Error("the page is not cross-origin isolated: its clock is coarse");
     }
-    say("first_frame_ms", fixed(await page.evaluate(() => window.trullevippTestFrames[0].time), 1));
     for (let i = 0; i < 200; ++i) {
       await press(page, 400, 300);
     }
@@ -173,6 +178,11 @@ async function measureRow() {
       .filter((frame, i) => i > 0 && frame.points !== idle.frames[i - 1].points)
       .map((frame) => frame.handed);
     say("credits", credits.length);
+    // Idle, only the income changes the window: one put for each credit,
+    // both counted over the same frames (the stretch's first has no frame
+    // before it to differ from).
+    const idlePuts = idle.frames.filter((frame, i) => i > 0 && frame.puts.length > 0).length;
+    say("idle.puts_per_credit", fixed(idlePuts / credits.length));
     say("credits_per_minute", fixed(((credits.length - 1) * 60000) / (credits.at(-1) - credits[0]), 1));
     const costs = idle.frames.map((frame) => frame.ms);
     const sorted = [...costs].sort((a, b) => a - b);
@@ -229,6 +239,11 @@ async function measureDisplays() {
       say("frames_per_second", fixed(((times.length - 1) * 1000) / (times.at(-1) - times[0])));
       say("credits_per_minute", fixed(((credits.length - 1) * 60000) / (credits.at(-1) - credits[0]), 1));
       say("credits", credits.length);
+    // Idle, only the income changes the window: one put for each credit,
+    // both counted over the same frames (the stretch's first has no frame
+    // before it to differ from).
+    const idlePuts = idle.frames.filter((frame, i) => i > 0 && frame.puts.length > 0).length;
+    say("idle.puts_per_credit", fixed(idlePuts / credits.length));
       say("gap_p1_ms", fixed(percentile(sorted, 0.01)));
       say("gap_median_ms", fixed(percentile(sorted, 0.5)));
       say("gap_p99_ms", fixed(percentile(sorted, 0.99)));
@@ -258,9 +273,99 @@ async function measureDisplays() {
   }
 }
 
-if (part !== "displays") {
-  await measureRow();
+// Runs in the page before its own scripts: notes, on the page's clock, the
+// end of the rendering update that paints the first frame put on the canvas.
+// A message posted in the animation frame callback that puts it is handled
+// once that update is done.
+function markFirstPaint() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (this.canvas.id === "canvas" && window.trullevippFirstPaint === undefined) {
+      window.trullevippFirstPaint = null;
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => (window.trullevippFirstPaint = performance.now());
+      channel.port2.postMessage(null);
+    }
+    return put.apply(this, args);
+  };
 }
-if (part !== "row") {
-  await measureDisplays();
+
+// A folder served as the page's release is: its page runs the scripts given first.
+function servedCopy(folder) {
+  const root = mkdtempSync(join(tmpdir(), "trullevipp-floor-"));
+  cpSync(folder, root, { recursive: true });
+  process.on("exit", () => rmSync(root, { recursive: true, force: true }));
+  const page = join(root, "index.html");
+  writeFileSync(page, readFileSync(page, "utf8").replace('<meta charset="utf-8">\n', `<meta charset="utf-8">\n${scriptRunner}\n`));
+  return root;
+}
+
+// First visits, the page's and the floor page's in turn, `count` of each.
+async function measureVisits(count) {
+  // No worker: each visit is a first one, in WebKit too, whose fresh
+  // windows share the browser's storage. The page asks for it only after
+  // its first frame.
+  const pages = {
+    game: await serve(release, { compress: true }),
+    floor: await serve(servedCopy(floorDir), { compress: true }),
+  };
+  pages.game.answer = (name) => (name === "service-worker.js" ? { status: 404 } : undefined);
+  const browser = await launch();
+  const times = { game: [], floor: [] };
+  const wire = { game: [], floor: [] };
+  try {
+    // Settled: the browser's own start-up work done before the first visit.
+    const blank = await browser.newPage();
+    await sleep(3000);
+    await blank.close();
+    for (let visit = 0; visit < count; ++visit) {
+      for (const [name, server] of Object.entries(pages)) {
+        const context = engine === "webkit" ? browser : await browser.isolated();
+        const page = await context.newPage();
+        const sentBefore = server.sent.wire;
+        const asked = Date.now();
+        await page.goto(server.url, [markFirstPaint]);
+        const seen = await page.waitFor(
+          () => typeof window.trullevippFirstPaint === "number" && [window.trullevippFirstPaint, performance.timeOrigin],
+          { timeout: 20000, polling: 10 },
+        );
+        const [paint, origin] = seen;
+        times[name].push(engine === "webkit" ? origin + paint - asked : paint);
+        wire[name].push(server.sent.wire - sentBefore);
+        await page.close();
+        if (context !== browser) {
+          await context.close();
+        }
+        await sleep(500);
+      }
+    }
+  } finally {
+    await browser.close();
+    await pages.game.close();
+    await pages.floor.close();
+  }
+  const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  };
+  for (const [name, values] of Object.entries(times)) {
+    print(`row.visits.${name}.median_ms`, fixed(median(values), 1));
+    print(`row.visits.${name}.min_ms`, fixed(Math.min(...values), 1));
+    print(`row.visits.${name}.max_ms`, fixed(Math.max(...values), 1));
+    print(`row.visits.${name}.count`, values.length);
+    print(`row.visits.${name}.kb`, fixed(Math.max(...wire[name]) / 1024, 1));
+  }
+  print("row.visits.floor_ratio", fixed(median(times.game) / median(times.floor)));
+}
+
+if (part === "visits") {
+  await measureVisits(Number(visitsArg ?? 7));
+} else {
+  if (part !== "displays") {
+    await measureRow();
+  }
+  if (part !== "row") {
+    await measureDisplays();
+  }
 }

@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<WinePrefix> wine;
         if (!windows_game.empty()) {
             wine = std::make_unique<WinePrefix>();
-            wine->install_font("/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf", "Comic Neue (OpenType)");
+            wine->install_font(comic_neue_file, "Comic Neue (OpenType)");
         }
         const Xvfb xvfb;
         Run run;

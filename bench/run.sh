@@ -18,11 +18,13 @@ set -Eeuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-source scripts/quietly.sh
+source scripts/lib/quietly.sh
 load() { cut -d' ' -f1 /proc/loadavg; }
 load_at_start=$(load)
 
 seconds=${1:-10}
+# First visits to the page, and as many to the floor page, in each engine.
+visits=${BENCH_VISITS:-11}
 build=build/bench
 dist=${BENCH_DIST:-build/bench-dist}
 out=${BENCH_OUT:-docs/benchmark.md}
@@ -75,10 +77,14 @@ cpu_ticks() { awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $
 ensure_packages_for bench
 
 quietly cmake --preset bench
-quietly cmake --build --preset bench --target trullevipp trullevipp_bench_idle trullevipp_bench_frame_cost \
-    trullevipp_bench_frame_starts
+quietly cmake --build --preset bench
 quietly env WINDOWS_DIST_DIR="$dist/windows" scripts/build-windows.sh
 quietly env WEB_DIST_DIR="$dist/web" scripts/build-web.sh
+# The floor page that the web build's first visit is measured beside.
+source scripts/lib/emscripten-environment.sh
+rm -rf "$dist/floor" && mkdir -p "$dist/floor"
+quietly emcc -Oz -sENVIRONMENT=web bench/floor/floor.c -o "$dist/floor/floor.js"
+cp bench/floor/index.html "$dist/floor/"
 [[ -d tests/web/node_modules ]] || quietly bash -c 'cd tests/web && npm ci --no-audit --no-fund'
 
 load_before=$(load)
@@ -97,6 +103,8 @@ collect wine "$build/bench/trullevipp_bench_idle" "$seconds" "$(realpath "$dist/
 engines=(chromium firefox webkit)
 for engine in "${engines[@]}"; do
     collect "web.$engine" env TRULLEVIPP_BROWSER="$engine" node bench/browser.mjs "$dist/web" "$seconds" row
+    collect "web.$engine" env TRULLEVIPP_BROWSER="$engine" node bench/browser.mjs "$dist/web" "$seconds" visits \
+        "$dist/floor" "$visits"
 done
 collect web env TRULLEVIPP_BROWSER=chromium node bench/browser.mjs "$dist/web" "$seconds" displays
 
@@ -106,6 +114,12 @@ busy=$(awk -v b=$((busy_after - busy_before)) -v a=$((all_after - all_before)) '
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 kb() { awk -v bytes="$1" 'BEGIN { printf "%.1f", bytes / 1024 }'; }
+for engine in "${engines[@]}"; do
+    for name in game floor; do
+        figure[web.$engine.row.visits.$name.spread]="$(get "web.$engine.row.visits.$name.min_ms") / \
+$(get "web.$engine.row.visits.$name.max_ms")"
+    done
+done
 for path in shm gl; do
     figure[$path.ratio]=$(ratio "$(get "$path.cpu_ms_per_frame")" "$(get "$path.own.cpu_ms_per_frame")")
     figure[$path.own.cpu_spread]="$(get "$path.own.cpu_median_ms") / $(get "$path.own.cpu_p95_ms")"
@@ -120,8 +134,12 @@ at_least() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v >= bound) }'; }
 at_most() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v <= bound) }'; }
 below() { awk -v v="$2" -v bound="$1" 'BEGIN { exit !(v < bound) }'; }
 near() { awk -v v="$3" -v aim="$1" -v percent="$2" 'BEGIN { d = v - aim; if (d < 0) d = -d; exit !(d <= aim * percent / 100) }'; }
-# The game's frames a second within 1 % of the browser's own animation frames.
-near_animation_frames() { near "$(get "web.$3.row.$1.animation_frames_per_second")" 1 "$2"; }
+# The game's frames a second within 1 % of the rate it keeps to: the
+# browser's animation frames, at most 60 a second.
+near_animation_frames() {
+    near "$(awk -v rate="$(get "web.$3.row.$1.animation_frames_per_second")" \
+        'BEGIN { printf "%.2f", rate < 60 ? rate : 60 }')" 1 "$2"
+}
 # The page's own work per frame: at most 0.75 ms, in WebKit 1.5 ms.
 page_work_bound() { if [[ $2 == webkit ]]; then at_most 1.5 "$1"; else at_most 0.75 "$1"; fi; }
 # met LABEL CHECK... -- COLUMN=VALUE...: the "meets it" cell: empty without a
@@ -266,9 +284,13 @@ EOF
 Chromium $chromium_version and Firefox ESR $firefox_version headless, WebKitGTK $webkit_version's MiniBrowser
 through its WebDriver on Xvfb; software rendering in each; the page served from localhost with brotli,
 cross-origin isolated (so that its clock reads microseconds where the engine allows), nothing cached.
-Each engine in a browser of its own: the first frame of a first visit to the page in a browser already
-running; then, the first automatic income bought, the game idle for the run's length and then pressed
-ten times a second for as long. Frames a second on the times the browser handed the callbacks that drew
+Each engine in a browser of its own: the first automatic income bought, the game idle for the run's
+length and then pressed ten times a second for as long. Apart from those, first visits as a player has
+them, $visits to the page and as many to a floor page beside them (\`bench/floor/\`: an emscripten
+WebAssembly that fills the canvas once), in turn, each in a fresh context of a browser that has
+settled after its start, served with brotli and nothing cached, not cross-origin isolated: from the
+navigation's start (in WebKit from the driver's request, as its page clock starts only once its web
+process is up) to the end of the rendering update that paints the first frame. Frames a second on the times the browser handed the callbacks that drew
 them, beside the browser's own animation frames a second over the same stretch. The page's own work per
 frame is every animation frame callback that ran a frame, timed on the page's main thread, idle (less
 the test's own recording); beside it the frame's own CPU time in the Linux build on X11 (above).
@@ -288,14 +310,16 @@ EOF
         echo "$line $linux | $target | $(met "$label" "$@" -- "${values[@]}") |"
     }
     own=shm.own
-    engine_row 'frames a second, idle' idle.frames_per_second '' 'the animation frames, within 1 %' \
-        near_animation_frames idle
+    engine_row 'frames a second, idle' idle.frames_per_second '' \
+        'the animation frames, at most 60, within 1 %' near_animation_frames idle
     engine_row "the browser's animation frames a second, idle" idle.animation_frames_per_second '' ''
     engine_row 'frames a second, pressed ten times a second' pressing.frames_per_second '' \
-        'the animation frames, within 1 %' near_animation_frames pressing
+        'the animation frames, at most 60, within 1 %' near_animation_frames pressing
     engine_row "the browser's animation frames a second, pressed" pressing.animation_frames_per_second '' ''
-    engine_row 'presses a second' pressing.presses_per_second '' '10, within 1 %' near 10 1
-    engine_row 'puts on the canvas a second, idle' idle.puts_per_second '' '1, the income, within 1 %' near 1 1
+    # The harness's own pace, which the game does not set: no target.
+    engine_row "presses a second, the harness's" pressing.presses_per_second '' 
+    engine_row 'puts on the canvas a second, idle' idle.puts_per_second '' ''
+    engine_row 'puts on the canvas for each credit, idle' idle.puts_per_credit '' '1, exactly' between 1 1
     engine_row 'puts on the canvas a second, pressed' pressing.puts_per_second '' ''
     engine_row 'credits a minute, idle' credits_per_minute '' '60, within 1 %' near 60 1
     engine_row "the page's own work per frame, idle, mean (ms)" own.mean_ms "$(get $own.cpu_ms_per_frame)" \
@@ -306,7 +330,13 @@ EOF
     engine_row "the page's clock, its smallest step seen (ms)" own.clock_step_ms '' ''
     engine_row "CPU of all the browser's processes, idle, % of one core" cpu_share_percent \
         "$(get shm.cpu_share_percent)" ''
-    engine_row 'navigation to first frame, first visit (ms)' first_frame_ms '' 'within 300' at_most 300
+    engine_row "first visit: navigation to the first frame's paint, median (ms)" visits.game.median_ms '' \
+        'within 300' at_most 300
+    engine_row "first visit: fastest / slowest (ms)" visits.game.spread '' ''
+    engine_row "the floor page's first visit, median (ms)" visits.floor.median_ms '' ''
+    engine_row "the floor page's first visit: fastest / slowest (ms)" visits.floor.spread '' ''
+    engine_row "first visit / the floor page's" visits.floor_ratio '' 'at most 1.5' at_most 1.5
+    engine_row "first visit: over the network, brotli (KB)" visits.game.kb '' 'at most 200' at_most 200
     cat <<EOF
 
 ### Displays of other rates, in Chromium

@@ -18,7 +18,7 @@ elseif(NOT TRULLEVIPP_CCACHE_PROGRAM)
   return()
 endif()
 
-execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/cache-folder.sh
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/lib/cache-folder.sh
   OUTPUT_VARIABLE cache_root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(ccache_settings CCACHE_DIR=${cache_root}/ccache CCACHE_MAXSIZE=${TRULLEVIPP_CCACHE_SIZE})
 # Paths inside the source tree are hashed relative to the build, so that every

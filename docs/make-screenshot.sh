@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png again: builds the game, plays a little on an Xvfb
 # of its own (presses, two purchases, a second of automatic income) and takes
-# the window. The play is this script again, run by scripts/on-xvfb.sh.
+# the window. The play is this script again, run by scripts/lib/on-xvfb.sh.
 # Usage: docs/make-screenshot.sh
 set -euo pipefail
 shopt -s inherit_errexit
@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 
 if [[ ${1:-} != play ]]; then
     source scripts/ensure-packages.sh
-    source scripts/quietly.sh
+    source scripts/lib/quietly.sh
     ensure_packages "${game_packages[@]}" xvfb xdotool imagemagick
     quietly cmake --preset game
     quietly cmake --build --preset game
-    exec scripts/on-xvfb.sh docs/make-screenshot.sh play
+    exec scripts/lib/on-xvfb.sh docs/make-screenshot.sh play
 fi
 
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER

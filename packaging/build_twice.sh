@@ -19,11 +19,11 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # The commit's time, as the release scripts would take it; the copies have no git.
-source "$source_dir/scripts/release-environment.sh"
+source "$source_dir/scripts/lib/release-environment.sh"
 SOURCE_DATE_EPOCH=$(commit_time "$source_dir")
 export SOURCE_DATE_EPOCH
 
-source "$source_dir/scripts/source-tree.sh"
+source "$source_dir/scripts/lib/source-tree.sh"
 
 build() { # copy out
     local copy=$1 out=$2 args=() arg

@@ -2,11 +2,11 @@
 # Checks what the Debian package holds and says, lets lintian judge it, starts
 # the game from the unpacked package on the X server in DISPLAY, and installs
 # the plain build under a prefix of its own.
-# Usage: scripts/on-xvfb.sh packaging/package_test.sh DEB_DIR VERSION BUILD_DIR SOURCE_DIR
+# Usage: scripts/lib/on-xvfb.sh packaging/package_test.sh DEB_DIR VERSION BUILD_DIR SOURCE_DIR
 #   (DEB_DIR holds the one package; on-xvfb.sh gives it an Xvfb of its own)
 set -euo pipefail
 shopt -s inherit_errexit
-: "${DISPLAY:?no X server: run this through scripts/on-xvfb.sh}"
+: "${DISPLAY:?no X server: run this through scripts/lib/on-xvfb.sh}"
 
 debs=("$1"/*.deb)
 if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then

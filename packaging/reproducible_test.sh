@@ -12,8 +12,8 @@ set -euo pipefail
 shopt -s inherit_errexit
 work=$(realpath "$1")
 shift
-# The third-party libraries' cache, as scripts/third-party.sh finds it.
-cache=${TRULLEVIPP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trullevipp}
+# The third-party libraries' cache, where scripts/third-party.sh keeps them.
+cache=$("$(dirname "$0")/../scripts/lib/cache-folder.sh")
 compare=$(mktemp -d)
 trap 'rm -rf "$compare"' EXIT
 

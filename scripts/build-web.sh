@@ -11,22 +11,22 @@ set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-source scripts/release-environment.sh
-source scripts/configure-port.sh
-source scripts/project-version.sh
+source scripts/lib/release-environment.sh
+source scripts/lib/configure-port.sh
+source scripts/lib/project-version.sh
 
 # The Linux libraries name the versions that the web build is made from.
 ensure_packages_for web
 release_environment build-web "$PWD"
-source scripts/emscripten-environment.sh
+source scripts/lib/emscripten-environment.sh
 
 prefix=$(scripts/third-party.sh web)
 build=build/web
 # The benchmark gathers a copy of its own elsewhere.
 out=${WEB_DIST_DIR:-dist/web}
 # The tree as the build reads it, stamped on the release once it is whole.
-stamp=$(scripts/source-stamp.sh)
-scripts/source-stamp.sh clear "$out"
+stamp=$(scripts/lib/source-stamp.sh)
+scripts/lib/source-stamp.sh clear "$out"
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
 # The preset names emscripten's toolchain file, as emcmake would.
 configure_port web "$build" "$prefix"
@@ -68,6 +68,6 @@ zip_file=$(realpath -m "$out/..")/trullevipp-$version-web.zip
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 cp -r "$out"/. "$staging"/
-scripts/reproducible-zip.sh "$staging" "$zip_file" --contents
-scripts/source-stamp.sh write "$out" "$stamp"
+scripts/lib/reproducible-zip.sh "$staging" "$zip_file" --contents
+scripts/lib/source-stamp.sh write "$out" "$stamp"
 echo "build-web: $(du -sh "$out" | cut -f1) in $out, $(du -h "$zip_file" | cut -f1) in $zip_file" >&2

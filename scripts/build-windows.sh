@@ -13,8 +13,9 @@ set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-source scripts/release-environment.sh
-source scripts/configure-port.sh
+source scripts/lib/release-environment.sh
+source scripts/lib/configure-port.sh
+source scripts/lib/quietly.sh
 
 ensure_packages_for windows
 release_environment build-windows "$PWD"
@@ -24,8 +25,8 @@ build=build/windows
 # The benchmark gathers a copy of its own elsewhere.
 dist=${WINDOWS_DIST_DIR:-dist/windows}
 # The tree as the build reads it, stamped on the release once it is whole.
-stamp=$(scripts/source-stamp.sh)
-scripts/source-stamp.sh clear "$dist"
+stamp=$(scripts/lib/source-stamp.sh)
+scripts/lib/source-stamp.sh clear "$dist"
 
 # The unpacked Debian source of the library behind a Linux package.
 source_tree() {
@@ -55,16 +56,16 @@ grep -o 'Copyright (C) [0-9]*-[0-9]*' "$(source_tree libfreetype6)/README" | hea
 
 configure_port windows "$build" "$prefix" -DTRULLEVIPP_LICENSES="$PWD/$licenses"
 cmake --build --preset windows
-(cd "$build" && rm -f trullevipp-*-setup.exe && cpack >/dev/null)
+(cd "$build" && rm -f trullevipp-*-setup.exe && quietly cpack)
 
 setup=$(cd "$build" && ls trullevipp-*-windows-x86_64-setup.exe)
 name=${setup%-setup.exe}
 rm -rf "$dist" "${build:?}/zip"
 mkdir -p "$dist"
 cp "$build/$setup" "$dist/"
-cmake --install "$build" --strip --prefix "$build/zip/$name" >/dev/null
-scripts/reproducible-zip.sh "$build/zip/$name" "$dist/$name.zip"
+quietly cmake --install "$build" --strip --prefix "$build/zip/$name"
+scripts/lib/reproducible-zip.sh "$build/zip/$name" "$dist/$name.zip"
 # The game as the zip has it, stripped, for running it straight from here.
 cp "$build/zip/$name/trullevipp.exe" "$dist/"
 ls -l "$dist"
-scripts/source-stamp.sh write "$dist" "$stamp"
+scripts/lib/source-stamp.sh write "$dist" "$stamp"

@@ -31,11 +31,12 @@ lint_packages=(clang-format clang-tidy cppcheck)
 # scripts/tests-under-load.sh: a load that keeps every core busy.
 load_packages=(stress-ng)
 # Each release: the Debian package (dpkg-shlibdeps names its libraries, CPack
-# asks `file`), the Windows game and its installer, the web page. The Linux
-# libraries name the versions the other platforms' libraries are built from.
+# asks `file`), the Windows game and its installer, the web page (fontTools
+# cuts its font down). The Linux libraries name the versions the other
+# platforms' libraries are built from.
 deb_packages=(dpkg-dev file)
 windows_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip)
-web_packages=(dpkg-dev emscripten librsvg2-bin zip)
+web_packages=(dpkg-dev emscripten librsvg2-bin zip python3-fonttools)
 # Testing the releases: Wine for the Windows game (and fontTools, which renames
 # a free face for its font test); the web page in Chromium, Firefox ESR and
 # WebKitGTK's MiniBrowser, the last through its WebDriver on Xvfb; inotify-tools

@@ -12,8 +12,8 @@ out=$(realpath -m "${1:-$source_dir/build/deb}")
 build=$out
 
 source "$source_dir/scripts/ensure-packages.sh"
-source "$source_dir/scripts/release-environment.sh"
-source "$source_dir/scripts/quietly.sh"
+source "$source_dir/scripts/lib/release-environment.sh"
+source "$source_dir/scripts/lib/quietly.sh"
 
 # dpkg-shlibdeps (dpkg-dev) fills Depends; CPack needs file to find the binary.
 ensure_packages_for deb

@@ -12,7 +12,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build-dist}")
 commit=${2:-HEAD}
 source "$source_dir/scripts/ensure-packages.sh"
-source "$source_dir/scripts/project-version.sh"
+source "$source_dir/scripts/lib/project-version.sh"
 ensure_packages git gzip
 
 if ! version=$(git -C "$source_dir" show "$commit:CMakeLists.txt" | project_version); then

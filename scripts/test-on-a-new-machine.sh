@@ -23,7 +23,7 @@ if ((EUID != 0)); then
     exit 2
 fi
 source scripts/ensure-packages.sh
-source scripts/quietly.sh
+source scripts/lib/quietly.sh
 ensure_packages debootstrap dpkg-repack
 
 # What a new machine of the project's kind has beyond the minimal base: the

@@ -13,7 +13,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-source scripts/quietly.sh
+source scripts/lib/quietly.sh
 
 runs=${1:-10}
 shift || true

@@ -30,7 +30,7 @@ case ${1:-} in
 esac
 target=${1:?usage: scripts/third-party.sh [--run-checks|--record-checks] windows|web}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cache=$("$repo/scripts/cache-folder.sh")
+cache=$("$repo/scripts/lib/cache-folder.sh")
 jobs=$(nproc)
 
 log() { echo "third-party: $*" >&2; }
@@ -131,7 +131,7 @@ windows)
     configure() { cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" "$@"; }
     ;;
 web)
-    source "$repo/scripts/emscripten-environment.sh"
+    source "$repo/scripts/lib/emscripten-environment.sh"
     toolchain_version=$(emcc -dumpversion)
     toolchain_identity() { toolchain_packages emscripten clang-14 lld-14 llvm-14 binaryen; }
     configure() { emcmake cmake "$@"; }
@@ -278,10 +278,16 @@ if [[ $target == web ]]; then
         # many, each an emcc compile and link of its own, and take most of
         # the time: it starts at once, beside FreeType and HarfBuzz, which it
         # does not use.
-        local sdl sdl_ttf
+        # Of SDL's blitters only those that blend (SDL_blit_A.c): the game
+        # blends SDL_ttf's text onto its window and blits nothing else, and the
+        # rest, which convert between pixel formats it never uses, were most
+        # of SDL's code in the WebAssembly. The same blitter runs as before.
+        local sdl sdl_ttf harfbuzz
         sdl=$(patched sdl2 "${tree[libsdl2]}")
         sdl_ttf=$(patched sdl2-ttf "${tree[libsdl2-ttf]}")
-        build sdl2 "$sdl" "${fast[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
+        harfbuzz=$(patched harfbuzz "${tree[harfbuzz]}")
+        build sdl2 "$sdl" "${fast[@]}" -DCMAKE_C_FLAGS="-DSDL_LEAN_AND_MEAN=1 -DSDL_HAVE_BLIT_A=1" \
+            -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
             -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
             -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF \
             -DSDL_OPENGLES=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF &
@@ -291,8 +297,9 @@ if [[ $target == web ]]; then
         build freetype "${tree[freetype]}" "${small[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
             -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
             -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H='<$config/freetype-modules.h>' -DFT_CONFIG_OPTIONS_H='<$config/freetype-options.h>'"
-        # HarfBuzz's own smallest configuration: OpenType shaping of plain text.
-        against=freetype build harfbuzz "${tree[harfbuzz]}" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        # HarfBuzz's own smallest configuration: OpenType shaping of plain
+        # text, with its default shaper only.
+        against=freetype build harfbuzz "$harfbuzz" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
             -DCMAKE_CXX_FLAGS="-DHB_TINY" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
             -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
         wait "$sdl_build"

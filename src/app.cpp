@@ -36,18 +36,18 @@ WindowPtr open_window() {
     return window;
 }
 
-std::string find_font_file() {
-    const auto face = find_game_font();
+FontFace find_font_face() {
+    auto face = find_game_font();
     if (!face) {
         throw StartupError("no font: neither Comic Sans MS, Comic Neue nor any sans-serif face is installed");
     }
-    return face->file;
+    return std::move(*face);
 }
 
-FontPtr open_font(const std::string& file, int size) {
-    FontPtr font{TTF_OpenFont(file.c_str(), size)};
+FontPtr open_font(const FontFace& face, int size) {
+    FontPtr font = open_font_face(face, size);
     if (!font) {
-        throw ttf_failure("no font: cannot open " + file);
+        throw ttf_failure("no font: cannot open " + face.file);
     }
     return font;
 }
@@ -56,9 +56,9 @@ FontPtr open_font(const std::string& file, int size) {
 
 App::App()
     : window(open_window()),
-      font_file(find_font_file()),
-      font(open_font(font_file, status_font_size)),
-      upgrade_font(open_font(font_file, upgrade_font_size)) {}
+      font_face(find_font_face()),
+      font(open_font(font_face, status_font_size)),
+      upgrade_font(open_font(font_face, upgrade_font_size)) {}
 
 void App::run_frame() {
     game.run_automatic_income();

@@ -8,6 +8,7 @@
 #include "controls/catalogue.hpp"
 #include "controls/click.hpp"
 #include "drawing.hpp"
+#include "font_lookup.hpp"
 #include "game.hpp"
 #include "sdl_handles.hpp"
 #include "toolkit.hpp"
@@ -29,7 +30,7 @@ public:
     SdlVideo sdl;
     TtfLibrary ttf;
     WindowPtr window;
-    std::string font_file;
+    FontFace font_face;
     FontPtr font;
     FontPtr upgrade_font;
     const Click click{control_color};
@@ -37,7 +38,8 @@ public:
     Game game;
 
     // What the last frame changed from the one before, as the web page
-    // presents it.
+    // presents it. Only the frame test asks, to check it against the pixels;
+    // the frame itself hands it to present() as it goes.
     std::optional<Rect> last_change() const;
 
 private:
@@ -47,5 +49,5 @@ private:
     // What this frame drew and what the one before drew, to tell what changed.
     std::vector<Drawn> drawn;
     std::vector<Drawn> drawn_before;
-    Rect surface_area{};
+    Rect surface_area{}; // the last frame's, kept for last_change() alone
 };

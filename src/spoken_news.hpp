@@ -10,8 +10,9 @@
 // while they change. The latest news comes when it is due, and never sooner
 // than the last can have been said: at least two seconds apart, more for a
 // longer line, reckoned at eSpeak NG's usual rate in Swedish (175 words a
-// minute), about 0.09 s a letter and 0.55 s a digit, as each digit of a number
-// becomes a word or two ("poäng: 1234" takes 2.9 s). Nothing while idle.
+// minute), 0.55 s a digit, as each digit of a number becomes a word or two,
+// and 0.09 s any other character ("poäng: 1234" takes 2.83 s). Nothing while
+// idle.
 class SpokenNews {
 public:
     using Clock = std::chrono::steady_clock;

@@ -30,7 +30,7 @@ protected:
     void expect_screen_shows(const std::string& points, const std::string& per_click, const std::string& auto_click) {
         SDL_Surface& actual = screen();
         const SurfacePtr expected =
-            compose(game_frame(points, per_click, auto_click), app.font_file, actual.format->format);
+            compose(game_frame(points, per_click, auto_click), app.font_face.file, actual.format->format);
         EXPECT_EQ(compare_pixels(actual, *expected), "")
             << "with poäng " << points << ", per klick " << per_click << ", auto klick " << auto_click;
     }

@@ -83,7 +83,7 @@ void play(std::uint64_t seed, RulesModel::Tally& tally) {
     const RulesModel::Counters& end = model.counters();
     const SurfacePtr expected =
         compose(game_frame(std::to_string(end.points), std::to_string(end.per_click), std::to_string(end.auto_click)),
-                app.font_file, screen->format->format);
+                app.font_face.file, screen->format->format);
     EXPECT_EQ(compare_pixels(*screen, *expected), "") << describe(end);
     tally = model.tally();
 }

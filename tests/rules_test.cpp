@@ -4,6 +4,7 @@
 
 #include "controls/catalogue.hpp"
 #include "controls/click.hpp"
+#include "expected_upgrades.hpp"
 #include "game.hpp"
 
 namespace {
@@ -64,26 +65,20 @@ TEST_F(Rules, PressesOffTheControlsChangeNothingEvenWithPointsToSpend) {
 }
 
 TEST_F(Rules, EachButtonSellsItsEffectAtItsPriceAtItsCorners) {
-    struct Case {
-        int x;
-        int y;
-        unsigned cost;
-        unsigned per_click_gain;
-        unsigned auto_click_gain;
-    };
-    const Case cases[] = {
-        {640, 10, 50, 1, 0},        {799, 10, 50, 1, 0},        {640, 79, 50, 1, 0},     {720, 90, 200, 0, 1},
-        {720, 170, 500, 10, 0},     {720, 250, 1000, 0, 5},     {720, 330, 1000, 20, 0}, {720, 410, 5000, 100, 0},
-        {640, 559, 20000, 400, 50}, {799, 490, 20000, 400, 50},
-    };
-    for (const Case& c : cases) {
-        Game rich;
-        rich.points = 30000;
-        rich.press(click, upgrades, c.x, c.y);
-        const std::string where = "press at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
-        EXPECT_EQ(rich.points, Counter{30000 - c.cost}) << where;
-        EXPECT_EQ(rich.per_click, Counter{1 + c.per_click_gain}) << where;
-        EXPECT_EQ(rich.auto_click, Counter{c.auto_click_gain}) << where;
+    for (const ExpectedUpgrade& upgrade : expected_upgrades) {
+        const Rect& area = upgrade.area;
+        const int right = area.x + area.w - 1;
+        const int bottom = area.y + area.h - 1;
+        const int corners[][2] = {{area.x, area.y}, {right, area.y}, {area.x, bottom}, {right, bottom}};
+        for (const auto& [x, y] : corners) {
+            Game rich;
+            rich.points = 30000;
+            rich.press(click, upgrades, x, y);
+            const std::string where = "press at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            EXPECT_EQ(rich.points, Counter{30000 - upgrade.cost}) << where;
+            EXPECT_EQ(rich.per_click, Counter{1 + upgrade.per_click}) << where;
+            EXPECT_EQ(rich.auto_click, Counter{upgrade.auto_click}) << where;
+        }
     }
 }
 
@@ -106,7 +101,6 @@ TEST_F(Rules, AButtonCanBeBoughtAgainAtTheSamePrice) {
     press(700, 200);
     EXPECT_EQ(game.points, 0U);
     EXPECT_EQ(game.per_click, 21U);
-    EXPECT_EQ(upgrades[2].cost, 500U);
 }
 
 TEST_F(Rules, APurchaseBetweenTwoPressesChangesWhatTheSecondEarns) {

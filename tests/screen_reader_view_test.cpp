@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app.hpp"
+#include "expected_upgrades.hpp"
 #include "queued_press.hpp"
 #include "sdl_test_support.hpp"
 
@@ -30,19 +34,17 @@ protected:
 TEST_F(ScreenReaderView, HoldsThePanelTheTargetAndTheUpgradesInReadingOrder) {
     app.run_frame();
     const ReadableWindow items = readable_window(app);
-    const ReadableWindow expected{{
+    std::vector<ReadableItem> expected{
         {Role::label, "poäng: 0", {10, 10, 350, 40}, true},
         {Role::label, "per klick: 1", {10, 50, 350, 40}, true},
         {Role::label, "auto klick: 0", {10, 90, 350, 40}, true},
         {Role::button, "klicka för poäng", {368, 268, 64, 64}, true},
-        {Role::button, "kost: 50, +1 per klick, +0 auto klick", {640, 10, 160, 70}, false},
-        {Role::button, "kost: 200, +0 per klick, +1 auto klick", {640, 90, 160, 70}, false},
-        {Role::button, "kost: 500, +10 per klick, +0 auto klick", {640, 170, 160, 70}, false},
-        {Role::button, "kost: 1000, +0 per klick, +5 auto klick", {640, 250, 160, 70}, false},
-        {Role::button, "kost: 1000, +20 per klick, +0 auto klick", {640, 330, 160, 70}, false},
-        {Role::button, "kost: 5000, +100 per klick, +0 auto klick", {640, 410, 160, 70}, false},
-        {Role::button, "kost: 20000, +400 per klick, +50 auto klick", {640, 490, 160, 70}, false},
-    }};
+    };
+    std::transform(expected_upgrades.begin(), expected_upgrades.end(), std::back_inserter(expected),
+                   [](const ExpectedUpgrade& upgrade) {
+                       return ReadableItem{Role::button, upgrade.name(), upgrade.area, false};
+                   });
+    ASSERT_EQ(items.size(), expected.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].role, expected[i].role) << i;
         EXPECT_EQ(items[i].name, expected[i].name) << i;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "expected_upgrades.hpp"
+
 void use_dummy_video_driver() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
 namespace {
@@ -57,20 +59,14 @@ void push_quit() {
 ExpectedFrame game_frame(const std::string& points, const std::string& per_click, const std::string& auto_click) {
     const SDL_Color grey{100, 100, 100, 255};
     ExpectedFrame frame{{200, 200, 200, 255}, {{{368, 268, 64, 64}, grey}}, {}, {}};
-    struct Offer {
-        const char* cost;
-        const char* per_click;
-        const char* auto_click;
-    };
-    const Offer offers[] = {{"50", "1", "0"},    {"200", "0", "1"},    {"500", "10", "0"},    {"1000", "0", "5"},
-                            {"1000", "20", "0"}, {"5000", "100", "0"}, {"20000", "400", "50"}};
-    int y = 10;
-    for (const Offer& offer : offers) {
-        frame.boxes.push_back({{640, y, 160, 70}, grey});
-        frame.small_lines.push_back({std::string("kost: ") + offer.cost, 640, y});
-        frame.small_lines.push_back({std::string("+") + offer.per_click + " per klick", 640, y + 20});
-        frame.small_lines.push_back({std::string("+") + offer.auto_click + " auto klick", 640, y + 40});
-        y += 80;
+    for (const ExpectedUpgrade& upgrade : expected_upgrades) {
+        const Rect& area = upgrade.area;
+        frame.boxes.push_back({{area.x, area.y, area.w, area.h}, grey});
+        int y = area.y;
+        for (const std::string& line : upgrade.lines()) {
+            frame.small_lines.push_back({line, area.x, y});
+            y += 20;
+        }
     }
     frame.large_lines = {{"po\xC3\xA4ng: " + points, 10, 10},
                          {"per klick: " + per_click, 10, 50},

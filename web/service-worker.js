@@ -31,13 +31,26 @@ async function sha256(bytes) {
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
 }
 
+// Where the page asks for a file, so that what it fetched answers from the
+// browser's HTTP cache rather than crossing the network again: the folder's
+// own address for the page, the script and the WebAssembly with the start of
+// their SHA-256 as the query that the page's pins give them
+// (scripts/web-service-worker.sh).
+const pinned = ["trullevipp.js", "trullevipp.wasm"];
+function pageAddress(name) {
+  if (name === "index.html") {
+    return scope;
+  }
+  return new URL(pinned.includes(name) ? `${name}?${files[name].slice(0, 16)}` : name, scope);
+}
+
 // A file exactly as this release built it: from the browser's HTTP cache when
-// that holds it, else from the host. A host halfway through publishing
-// another release, or a stale cache on the way, fails the install, which the
-// browser tries again on a later visit.
+// that holds it, however old, else from the host. A host halfway through
+// publishing another release, or a stale cache on the way, fails the install,
+// which the browser tries again on a later visit.
 async function fetchRelease(name) {
-  for (const mode of ["default", "reload"]) {
-    const response = await fetch(new URL(name, scope), { cache: mode });
+  for (const mode of ["force-cache", "reload"]) {
+    const response = await fetch(pageAddress(name), { cache: mode });
     if (response.ok) {
       const body = await response.arrayBuffer();
       if ((await sha256(body)) === files[name]) {

@@ -2,7 +2,7 @@
 # compiling (scripts/third-party.sh). Written by
 # `scripts/third-party.sh --record-checks web`; used only as made for:
 # made for toolchain: binaryen 108-1, clang-14 1:14.0.6-12, emscripten 3.1.6~dfsg-5, lld-14 1:14.0.6-12, llvm-14 1:14.0.6-12, cmake version 3.25.1
-# made for source: harfbuzz 6.0.0+dfsg-3, files sha256 a9b582c3a3595c98
+# made for source: harfbuzz 6.0.0+dfsg-3, files sha256 c1a2e4a1ed053a82
 # made for argument: -G
 # made for argument: Unix Makefiles
 # made for argument: -DCMAKE_BUILD_TYPE=Release
@@ -19,7 +19,7 @@
 # made for argument: -DHB_HAVE_ICU=OFF
 # made for argument: -DHB_HAVE_GOBJECT=OFF
 # made for argument: -DHB_HAVE_INTROSPECTION=OFF
-# made for library: freetype, files sha256 b4471b129c40560e
+# made for library: freetype, files sha256 7fbd8105770ff290
 set(CMAKE_HAVE_LIBC_PTHREAD "1" CACHE INTERNAL "Test CMAKE_HAVE_LIBC_PTHREAD")
 set(COMPILER_SUPPORTS_CXX11 "1" CACHE INTERNAL "Test COMPILER_SUPPORTS_CXX11")
 set(CXX_SUPPORTS_FLAG_BSYMB_FUNCS "1" CACHE INTERNAL "Test CXX_SUPPORTS_FLAG_BSYMB_FUNCS")

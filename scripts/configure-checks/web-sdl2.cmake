@@ -12,6 +12,7 @@
 # made for argument: -DCMAKE_FIND_ROOT_PATH=<prefix>
 # made for argument: -DCMAKE_PROJECT_INCLUDE=<work>/sdl2-file-names.cmake
 # made for argument: -DCMAKE_C_FLAGS_RELEASE=-O2 -mbulk-memory -DNDEBUG
+# made for argument: -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 -DSDL_HAVE_BLIT_A=1
 # made for argument: -DSDL_SHARED=OFF
 # made for argument: -DSDL_STATIC=ON
 # made for argument: -DSDL_TEST=OFF

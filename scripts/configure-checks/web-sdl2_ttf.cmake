@@ -15,7 +15,7 @@
 # made for argument: -DSDL2TTF_VENDORED=OFF
 # made for argument: -DSDL2TTF_HARFBUZZ=ON
 # made for argument: -DSDL2TTF_SAMPLES=OFF
-# made for library: sdl2, files sha256 0c14ea477affb0df
-# made for library: freetype, files sha256 b4471b129c40560e
-# made for library: harfbuzz, files sha256 b409866afa0beb10
+# made for library: sdl2, files sha256 3deca1caa4fa29bd
+# made for library: freetype, files sha256 7fbd8105770ff290
+# made for library: harfbuzz, files sha256 56954648e2983eb7
 set(LIBC_IS_GLIBC "" CACHE INTERNAL "Have symbol __GLIBC__")

@@ -11,3 +11,10 @@
 #undef TT_CONFIG_OPTION_COLOR_LAYERS
 #undef TT_CONFIG_OPTION_GX_VAR_SUPPORT
 #undef TT_CONFIG_OPTION_BDF
+/* Compressed fonts (WOFF's zlib, PCF's gzip and LZW) and fonts fed glyph by
+   glyph: the game's font is a plain OpenType file in memory. */
+#undef FT_CONFIG_OPTION_USE_ZLIB
+#undef FT_CONFIG_OPTION_USE_LZW
+#undef FT_CONFIG_OPTION_INCREMENTAL
+/* Glyphs for LCD stripes: the game draws them grey. */
+#undef FT_CONFIG_OPTION_SUBPIXEL_RENDERING

@@ -1,8 +1,9 @@
 // Windows: the window answers screen readers through MSAA. A screen reader
 // asks the window for its client area (WM_GETOBJECT) and gets an IAccessible
-// (platform/window_accessible.hpp); after each frame the bridge compares what
-// shows with what it offered and tells them what changed. Until one asks,
-// a frame costs the bridge one test.
+// (platform/window_accessible.hpp); after each frame the bridge tells them
+// what the feed found changed. While Windows says a screen reader runs, the
+// keys move a focus round the buttons and press the focused one. Until one
+// asks, a frame costs the bridge the feed's few comparisons.
 #include "platform/screen_readers.hpp"
 
 #include <SDL.h>
@@ -17,15 +18,12 @@
 
 #include "app.hpp"
 #include "platform/window_accessible.hpp"
-#include "screen_reader_view.hpp"
-#include "spoken_news.hpp"
+#include "queued_press.hpp"
+#include "reader_keys.hpp"
+#include "screen_reader_feed.hpp"
+#include "system/com_ptr.hpp"
 
 namespace {
-
-struct ComRelease {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <typename T> using ComPtr = std::unique_ptr<T, ComRelease>;
 
 // UI Automation's LiveSetting, as Dynamic Annotation sets it on an MSAA
 // element; MinGW's headers lack both. Dynamic Annotation's own ids are here
@@ -130,6 +128,26 @@ private:
     bool set_;
 };
 
+// SDL's events shown to `watch` as they are queued, for as long as this lasts.
+class EventWatch {
+public:
+    EventWatch(SDL_EventFilter watch, void* data) : watch_(watch), data_(data) { SDL_AddEventWatch(watch_, data_); }
+    ~EventWatch() { SDL_DelEventWatch(watch_, data_); }
+    EventWatch(const EventWatch&) = delete;
+    EventWatch& operator=(const EventWatch&) = delete;
+
+private:
+    SDL_EventFilter watch_;
+    void* data_;
+};
+
+// NVDA and Narrator set this flag while they run, and tell every window when
+// it changes.
+bool screen_reader_runs() {
+    BOOL runs = FALSE;
+    return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &runs, 0) != FALSE && runs != FALSE;
+}
+
 HWND window_handle(SDL_Window& window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -143,12 +161,17 @@ HWND window_handle(SDL_Window& window) {
 
 struct ScreenReaders::Bridge {
     Bridge(const App& game, HWND handle)
-        : app(game), window(handle), hook(handle, &on_message, reinterpret_cast<DWORD_PTR>(this)) {}
+        : app(game),
+          window(handle),
+          feed(game.game, game.click, game.upgrades),
+          reader_runs(screen_reader_runs()),
+          keys(&on_event, this),
+          hook(handle, &on_message, reinterpret_cast<DWORD_PTR>(this)) {}
 
     // A screen reader asks for the window's client area: offered from now on.
     IAccessible* asked() {
         if (!accessible) {
-            shown = readable_window(app);
+            const ReadableWindow& shown = feed.shown();
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 children[i] = {shown[i].role, utf16(shown[i].name), shown[i].area, shown[i].enabled};
             }
@@ -156,10 +179,9 @@ struct ScreenReaders::Bridge {
             // Where the panel it tells of shows.
             news_label.area = {shown[0].area.x, shown[0].area.y, shown[0].area.w,
                                shown[2].area.y + shown[2].area.h - shown[0].area.y};
-            news.panel(panel_lines());
-            shown_points = app.game.points;
-            shown_per_click = app.game.per_click;
-            shown_auto_click = app.game.auto_click;
+            // It may have come after the window's activation: told again.
+            children[feed.focus()].focused = feed.active();
+            feed.tell_again();
             accessible.reset(new WindowAccessible(window, SDL_GetWindowID(app.window.get()), children));
             live_region.emplace(window);
         }
@@ -167,65 +189,95 @@ struct ScreenReaders::Bridge {
     }
 
     void after_frame(SpokenNews::Clock::time_point now) {
-        if (!accessible) {
+        const bool has_focus = (SDL_GetWindowFlags(app.window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        const ScreenReaderNews news = feed.update(app.game, has_focus, now);
+        if (accessible) {
+            tell(news);
+        }
+    }
+
+    void tell(const ScreenReaderNews& news) {
+        const ReadableWindow& shown = feed.shown();
+        for (const std::size_t i : news.renamed) {
+            children[i].name = utf16(shown[i].name);
+            notify(EVENT_OBJECT_NAMECHANGE, i);
+        }
+        for (const std::size_t i : news.enabled_changed) {
+            children[i].enabled = shown[i].enabled;
+            notify(EVENT_OBJECT_STATECHANGE, i);
+        }
+        if (news.focus_left) {
+            children[*news.focus_left].focused = false;
+        }
+        if (news.focused) {
+            children[*news.focused].focused = true;
+            notify(EVENT_OBJECT_FOCUS, *news.focused);
+        }
+        if (news.said) {
+            children.back().name = utf16(*news.said);
+            notify(EVENT_OBJECT_LIVEREGIONCHANGED, children.size() - 1);
+        }
+    }
+
+    void notify(DWORD event, std::size_t child) const {
+        NotifyWinEvent(event, window, OBJID_CLIENT, static_cast<LONG>(child + 1));
+    }
+
+    // While a screen reader runs, the keys move the focus and press what it
+    // is on; the game's own rules drop every key either way.
+    void key(const SDL_Keysym& pressed) {
+        if (!reader_runs) {
             return;
         }
-        // The texts and states follow the counters alone.
-        const Game& game = app.game;
-        if (game.points != shown_points || game.per_click != shown_per_click || game.auto_click != shown_auto_click) {
-            shown_points = game.points;
-            shown_per_click = game.per_click;
-            shown_auto_click = game.auto_click;
-            tell(readable_window(app));
+        switch (reader_key(pressed)) {
+        case ReaderKey::next:
+            feed.move_focus(1);
+            break;
+        case ReaderKey::previous:
+            feed.move_focus(-1);
+            break;
+        case ReaderKey::press: {
+            const Rect& area = feed.shown()[feed.focus()].area;
+            queue_press(SDL_GetWindowID(app.window.get()), area.x + area.w / 2, area.y + area.h / 2);
+            break;
         }
-        if (const auto text = news.due(now)) {
-            children.back().name = utf16(*text);
-            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, window, OBJID_CLIENT, news_child_id);
+        case ReaderKey::none:
+            break;
         }
     }
 
-    void tell(ReadableWindow now_shows) {
-        for (std::size_t i = 0; i < now_shows.size(); ++i) {
-            const auto child_id = static_cast<LONG>(i + 1);
-            if (now_shows[i].name != shown[i].name) {
-                children[i].name = utf16(now_shows[i].name);
-                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, child_id);
-            }
-            if (now_shows[i].enabled != shown[i].enabled) {
-                children[i].enabled = now_shows[i].enabled;
-                NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, child_id);
-            }
+    static int SDLCALL on_event(void* data, SDL_Event* event) {
+        if (event->type == SDL_KEYDOWN) {
+            static_cast<Bridge*>(data)->key(event->key.keysym);
         }
-        shown = std::move(now_shows);
-        news.panel(panel_lines());
+        return 1;
     }
-
-    [[nodiscard]] SpokenNews::Lines panel_lines() const { return {shown[0].name, shown[1].name, shown[2].name}; }
 
     static LRESULT CALLBACK on_message(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
                                        DWORD_PTR data) {
+        // SetWindowSubclass hands back the pointer it was given.
+        auto* bridge = reinterpret_cast<Bridge*>(data); // NOLINT(performance-no-int-to-ptr)
         // Only the low 32 bits carry the object id, whatever a 64-bit sender put above them.
         if (message == WM_GETOBJECT && static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT)) {
-            // SetWindowSubclass hands back the pointer it was given.
-            auto* bridge = reinterpret_cast<Bridge*>(data); // NOLINT(performance-no-int-to-ptr)
             return LresultFromObject(__uuidof(IAccessible), wparam, bridge->asked());
+        }
+        if (message == WM_SETTINGCHANGE && wparam == SPI_SETSCREENREADER) {
+            bridge->reader_runs = screen_reader_runs();
         }
         return DefSubclassProc(handle, message, wparam, lparam);
     }
 
-    // Made in this order and released in reverse: the hook goes first, so
-    // that no question comes in while the rest goes.
+    // Made in this order and released in reverse: the hook and the key watch
+    // go first, so that no question or key comes in while the rest goes.
     const App& app;
     HWND window;
     ComApartment apartment;
-    ReadableWindow shown; // as offered
-    Counter shown_points; // the counters it was offered with
-    Counter shown_per_click;
-    Counter shown_auto_click;
-    OfferedChildren children; // as offered, the news label last
-    SpokenNews news;
+    ScreenReaderFeed feed;
+    OfferedChildren children;                                 // as offered, the news label last
     std::unique_ptr<WindowAccessible, Disconnect> accessible; // once a screen reader asked
     std::optional<LiveRegionMark> live_region;
+    bool reader_runs;
+    EventWatch keys;
     WindowHook hook;
 };
 

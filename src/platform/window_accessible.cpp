@@ -1,6 +1,7 @@
 #include "platform/window_accessible.hpp"
 
 #include <iterator>
+#include <optional>
 
 #include "queued_press.hpp"
 
@@ -171,11 +172,12 @@ HRESULT WindowAccessible::get_accState(VARIANT id, VARIANT* state) {
     }
     LONG flags = 0;
     if (which == 0) {
-        flags = STATE_SYSTEM_FOCUSABLE | (GetFocus() == window_ ? STATE_SYSTEM_FOCUSED : 0);
+        flags = STATE_SYSTEM_FOCUSABLE | (focused_child() == CHILDID_SELF ? STATE_SYSTEM_FOCUSED : 0);
     } else if (!is_button(which)) {
         flags = STATE_SYSTEM_READONLY;
-    } else if (!child(which).enabled) {
-        flags = STATE_SYSTEM_UNAVAILABLE;
+    } else {
+        flags = STATE_SYSTEM_FOCUSABLE | (child(which).enabled ? 0 : STATE_SYSTEM_UNAVAILABLE) |
+                (focused_child() == static_cast<LONG>(which) ? STATE_SYSTEM_FOCUSED : 0);
     }
     put_number(flags, state);
     return S_OK;
@@ -202,12 +204,24 @@ HRESULT WindowAccessible::get_accFocus(VARIANT* id) {
     if (children_ == nullptr) {
         return CO_E_OBJNOTCONNECTED;
     }
-    // The buttons take no keyboard focus: the window as a whole has it, or not.
-    if (GetFocus() != window_) {
+    const auto focused = focused_child();
+    if (!focused) {
         return S_FALSE;
     }
-    put_number(CHILDID_SELF, id);
+    put_number(*focused, id);
     return S_OK;
+}
+
+std::optional<LONG> WindowAccessible::focused_child() const {
+    if (GetFocus() != window_) {
+        return std::nullopt;
+    }
+    for (LONG child_id = 1; child_id < news_child_id; ++child_id) {
+        if (child(static_cast<std::size_t>(child_id)).focused) {
+            return child_id;
+        }
+    }
+    return CHILDID_SELF;
 }
 
 HRESULT WindowAccessible::get_accSelection(VARIANT* ids) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -21,6 +22,7 @@ struct AccessibleChild {
     std::wstring name;
     Rect area; // in window pixels
     bool enabled = true;
+    bool focused = false; // a button with the keyboard focus, while the window has it
 };
 
 // The readable items in their order, then the label that holds the latest
@@ -29,7 +31,7 @@ using OfferedChildren = std::array<AccessibleChild, std::tuple_size_v<ReadableWi
 inline constexpr LONG news_child_id = static_cast<LONG>(std::tuple_size_v<OfferedChildren>);
 
 // The window's client area: a push button presses through SDL's queue at its
-// centre, exactly as the mouse would. The children are simple elements (no
+// centre, exactly as the mouse would. Every button takes the keyboard focus. The children are simple elements (no
 // object of their own), read from `children`, which the owner keeps up to date
 // and keeps alive until disconnect(). Used on the window's thread only.
 // COM ends an object through Release(), never by deleting an interface, so
@@ -81,13 +83,16 @@ public:
 
 private:
     // Only Release() ends it.
-    virtual ~WindowAccessible() = default;
+    ~WindowAccessible() = default;
 
     // The child that `id` names (0: the client area itself), or why none.
     HRESULT child_of(const VARIANT& id, std::size_t* child) const;
     // For a property that no child has: why `id` names none, or that it has none.
     HRESULT none_for(const VARIANT& id) const;
     [[nodiscard]] const AccessibleChild& child(std::size_t id) const { return (*children_)[id - 1]; }
+    // The focused button, else the client area itself; none while the window
+    // lacks the keyboard focus.
+    [[nodiscard]] std::optional<LONG> focused_child() const;
     [[nodiscard]] bool is_button(std::size_t id) const {
         return id != 0 && child(id).role == ReadableItem::Role::button;
     }

@@ -1,13 +1,5 @@
 // A page sees no installed fonts: the game brings Comic Neue along inside its
-// WebAssembly, at a path of its own in the virtual file system.
+// WebAssembly (font_open_web.cpp).
 #include "font_lookup.hpp"
 
-#include <array>
-
-#include "font_paths.hpp"
-
-std::optional<FontFace> find_game_font() {
-    // The same path as the --embed-file in CMakeLists.txt.
-    const std::array<FontFace, 1> bundled{{{"/fonts/ComicNeue-Regular.otf", "Comic Neue"}}};
-    return first_existing(bundled);
-}
+std::optional<FontFace> find_game_font() { return FontFace{"the built-in Comic Neue", "Comic Neue"}; }

@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "font_lookup.hpp"
+#include "system/com_ptr.hpp"
 
 namespace {
-
-struct ComRelease {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <typename T> using ComPtr = std::unique_ptr<T, ComRelease>;
 
 // Fills a COM out-parameter and hands it to its one owner; empty on failure.
 template <typename T, typename Call> ComPtr<T> take(Call&& call) {

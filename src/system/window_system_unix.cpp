@@ -41,9 +41,10 @@ void choose_window_system() {
 
 void tune_window_system() {
     // On X11 SDL presents the window surface through an OpenGL texture by
-    // default; without a GPU that is Mesa's software rasteriser, about ten
-    // times the CPU and memory of X11's shared-memory path. Wayland has no such
-    // path, so only X11 gets the hint.
+    // default; without a GPU that is Mesa's software rasteriser, several times
+    // the CPU and memory of X11's shared-memory path (docs/benchmark.md sets
+    // the two side by side). Wayland has no such path, so only X11 gets the
+    // hint.
     if (std::string_view{SDL_GetCurrentVideoDriver()} == "x11") {
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }

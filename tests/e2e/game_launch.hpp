@@ -57,7 +57,3 @@ struct InstalledFont {
 };
 GameLaunch windows_launch(const std::string& program, const std::vector<InstalledFont>& fonts,
                           const std::string& message_font, const std::string& font_file);
-
-// Comic Neue as fonts-comic-neue installs it on Linux, where the tests
-// compose their frames from.
-inline const std::string comic_neue_file = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf";

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+const char* const comic_neue_file = TRULLEVIPP_COMIC_NEUE;
+
 namespace {
 
 std::filesystem::path make_folder() {

@@ -6,6 +6,10 @@
 
 #include "harness/game_process.hpp"
 
+// Comic Neue as Debian installs it: the face a prefix is given for the game,
+// and the file its expected frames are composed from.
+extern const char* const comic_neue_file;
+
 // A Windows machine of its own for one test: a fresh Wine prefix in a
 // temporary folder, with exactly the fonts installed into it. The Linux
 // desktop's fonts stay out of sight. Its Wine processes are ended and the

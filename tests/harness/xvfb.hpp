@@ -5,7 +5,7 @@
 #include <string>
 
 // A virtual X server of the process's own, on whatever display number is free,
-// started by scripts/on-xvfb.sh; stopped when this goes, or when the process
+// started by scripts/lib/on-xvfb.sh; stopped when this goes, or when the process
 // ends however it ends, since the script holds the server only while the pipe
 // from here is open.
 class Xvfb {

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "expected_upgrades.hpp"
 #include "game_on_screen.hpp"
 #include "harness/mouse.hpp"
 #include "screen_reader/atspi_client.hpp"
@@ -39,15 +41,10 @@ std::vector<Expected> at_the_start() {
         {ATSPI_ROLE_LABEL, "auto klick: 0", {10, 90, 350, 40}, true},
         {ATSPI_ROLE_PUSH_BUTTON, "klicka för poäng", {368, 268, 64, 64}, true},
     };
-    const char* upgrades[] = {"kost: 50, +1 per klick, +0 auto klick",      "kost: 200, +0 per klick, +1 auto klick",
-                              "kost: 500, +10 per klick, +0 auto klick",    "kost: 1000, +0 per klick, +5 auto klick",
-                              "kost: 1000, +20 per klick, +0 auto klick",   "kost: 5000, +100 per klick, +0 auto klick",
-                              "kost: 20000, +400 per klick, +50 auto klick"};
-    int y = 10;
-    for (const char* name : upgrades) {
-        items.push_back({ATSPI_ROLE_PUSH_BUTTON, name, {640, y, 160, 70}, false});
-        y += 80;
-    }
+    std::transform(expected_upgrades.begin(), expected_upgrades.end(), std::back_inserter(items),
+                   [](const ExpectedUpgrade& upgrade) {
+                       return Expected{ATSPI_ROLE_PUSH_BUTTON, upgrade.name(), upgrade.area, false};
+                   });
     return items;
 }
 

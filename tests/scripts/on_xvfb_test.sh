@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/on-xvfb.sh, which starts every Xvfb: the command runs on a server of
+# scripts/lib/on-xvfb.sh, which starts every Xvfb: the command runs on a server of
 # the screen and MIT-SHM asked for and its status is the script's; a signal
 # reaches it; an Xvfb that cannot come up is told in its own words; without a
 # command, servers started side by side each get a display of their own, held
@@ -7,7 +7,7 @@
 # Usage: on_xvfb_test.sh SOURCE_DIR
 set -euo pipefail
 shopt -s inherit_errexit
-on_xvfb=$(realpath "$1")/scripts/on-xvfb.sh
+on_xvfb=$(realpath "$1")/scripts/lib/on-xvfb.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

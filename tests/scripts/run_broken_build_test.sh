@@ -5,8 +5,8 @@
 set -euo pipefail
 shopt -s inherit_errexit
 source_dir=$(realpath "$1")
-# shellcheck source=scripts/source-tree.sh
-source "$source_dir/scripts/source-tree.sh"
+# shellcheck source=scripts/lib/source-tree.sh
+source "$source_dir/scripts/lib/source-tree.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

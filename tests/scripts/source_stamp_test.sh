@@ -7,14 +7,14 @@
 set -euo pipefail
 shopt -s inherit_errexit
 source_dir=$(realpath "$1")
-# shellcheck source=scripts/source-tree.sh
-source "$source_dir/scripts/source-tree.sh"
+# shellcheck source=scripts/lib/source-tree.sh
+source "$source_dir/scripts/lib/source-tree.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 tree=$work/trullevipp
 copy_source "$source_dir" "$tree"
-stamp=$tree/scripts/source-stamp.sh
+stamp=$tree/scripts/lib/source-stamp.sh
 release=$tree/dist/windows
 mkdir -p "$release"
 "$stamp" write "$release" "$("$stamp")"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# ./test.sh's stages and background jobs (scripts/stages.sh): a failure
+# ./test.sh's stages and background jobs (scripts/lib/stages.sh): a failure
 # anywhere, in the foreground or in a job beside it, ends the run with a
 # failure and shows why; a run where all passed says so and ends with 0.
 # Usage: stages_test.sh SOURCE_DIR
 set -euo pipefail
 shopt -s inherit_errexit
-stages=$(realpath "$1/scripts/stages.sh")
+stages=$(realpath "$1/scripts/lib/stages.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -7,7 +7,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 source_dir=$(realpath "$1")
 configured=$2
-source "$source_dir/scripts/project-version.sh"
+source "$source_dir/scripts/lib/project-version.sh"
 
 failures=0
 expect() { # what actual
@@ -16,7 +16,7 @@ expect() { # what actual
         failures=$((failures + 1))
     fi
 }
-expect "scripts/project-version.sh" "$(project_version <"$source_dir/CMakeLists.txt" || true)"
+expect "scripts/lib/project-version.sh" "$(project_version <"$source_dir/CMakeLists.txt" || true)"
 expect "packaging/debian/changelog" "$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)"
 # AppStream lists the releases newest first.
 expect "the metainfo's latest release" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \

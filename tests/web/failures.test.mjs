@@ -14,20 +14,23 @@ const cases = [
   ["the script missing", { missing: "trullevipp.js" }, /trullevipp\.js kunde inte hämtas/],
   ["the WebAssembly missing", { missing: "trullevipp.wasm" }, /Spelet kan inte köras: det avbröts/],
   // The font travels inside the WebAssembly; with its bytes zeroed there the
-  // game finds the file but no font in it, and says why as it starts. The
-  // page pins the file it is served with, as a release built so would.
-  ["a font of zeros", { fontZeroed: "trullevipp.wasm" }, /Spelet kan inte köras: no font: cannot open \/fonts\//],
+  // game finds no font in them, and says why as it starts. The page pins
+  // the file it is served with, as a release built so would.
+  ["a font of zeros", { fontZeroed: "trullevipp.wasm" }, /Spelet kan inte köras: no font: cannot open the built-in Comic Neue/],
 ];
 
 // The file with the font's header and table directory zeroed, wherever they
-// lie in it. Only the start is looked for: the optimiser may split the font's
-// data where it holds long runs of zeros.
+// lie in it: an OpenType font with CFF outlines, cut down by the build, whose
+// first table is its CFF. Only the start is zeroed: the optimiser may split
+// the font's data where it holds long runs of zeros.
 function withFontZeroed(file, body) {
-  const start = readFileSync(process.env.TRULLEVIPP_WEB_FONT).subarray(0, 64);
-  const at = body.indexOf(start);
-  assert.ok(at >= 0, `${file} does not hold the font ${process.env.TRULLEVIPP_WEB_FONT}`);
+  let at = -1;
+  do {
+    at = body.indexOf("OTTO", at + 1, "latin1");
+  } while (at >= 0 && body.toString("latin1", at + 12, at + 16) !== "CFF ");
+  assert.ok(at >= 0, `${file} holds no OpenType font with CFF outlines`);
   const zeroed = Buffer.from(body);
-  zeroed.fill(0, at, at + start.length);
+  zeroed.fill(0, at, at + 64);
   return zeroed;
 }
 

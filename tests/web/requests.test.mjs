@@ -17,10 +17,11 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { brotliCompressSync, gzipSync } from "node:zlib";
 import { after, before, test } from "node:test";
 import { engine, launch, withScripts } from "./support/browser.mjs";
 import { gameScripts, openGame, waitFirstFrame } from "./support/game.mjs";
-import { copyRelease, keptRelease, testRelease } from "./support/release.mjs";
+import { copyRelease, keptRelease, releaseFiles, testRelease } from "./support/release.mjs";
 import { serve } from "./support/server.mjs";
 
 const gameFiles = ["trullevipp.js", "trullevipp.wasm"];
@@ -170,6 +171,43 @@ const ways = [
     { fileAccess: true },
   ],
 ];
+
+// A first visit from an ordinary host, one that lets browsers keep its
+// files a while, through to the worker keeping the release: the page's
+// requests and the worker's together ask the host for each file once, and
+// what crosses the network is each file once, compressed.
+test("a first visit, its worker included, takes each file over the network once", async (t) => {
+  // Seen here: WebKitGTK's worker, in a WebDriver session, asks the host
+  // again for what its page fetched, even with the cache's answer taken
+  // first (force-cache): the page keeps nothing its worker takes over yet.
+  if (engine === "webkit") {
+    t.diagnostic("webkit: its worker in a WebDriver session gets no answer from the page's HTTP cache");
+    return;
+  }
+  const browser = await launched.isolated();
+  const root = testRelease();
+  const server = await serve(root, { compress: true, cacheControl: "max-age=600" });
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url, gameScripts());
+    await waitFirstFrame(page);
+    await keptRelease(page);
+    const files = releaseFiles(root);
+    const asked = tally(server.requests);
+    assertOnce(asked, [...files.keys()], "the host, for the page and its worker");
+    // Compressed as the engine asks for it: brotli, or gzip where it knows no brotli.
+    const once = [...files.values()].reduce(
+      (sum, body) => sum + Math.max(brotliCompressSync(body).length, gzipSync(body, { level: 9 }).length),
+      0,
+    );
+    t.diagnostic(`${engine}: ${server.requests.length} requests, ${server.sent.wire} bytes over the network for ${once} of files`);
+    assert.ok(server.sent.wire <= once, `${server.sent.wire} bytes over the network, more than each file once (${once})`);
+    assert.deepEqual(await page.problems(), [], "the console stays quiet");
+  } finally {
+    await server.close();
+    await browser.close();
+  }
+});
 
 for (const [how, open, { fileAccess = false } = {}] of ways) {
   test(`${how}: the page asks for each file once, and the console stays quiet`, async (t) => {

@@ -5,8 +5,13 @@
 //                                           child id, role, name, state, x,y,w,h
 //   accessible_client.exe press <child> <n> its default action n times
 //   accessible_client.exe events            the window's events, one line each:
-//                                           event, child id, and a live region's
-//                                           text; once "listening" is printed, until ended
+//                                           event, child id, and a live region's or
+//                                           a focused object's name; once "listening"
+//                                           is printed, until ended
+//   accessible_client.exe keys <key> <n>    the key n times through the keyboard's
+//                                           input, to the window brought to the front
+//   accessible_client.exe reader on|off     sets the flag that says a screen reader runs
+// A key is tab, shift+tab, down, up, return or space.
 // Status 1 when there is no such window, 3 when a call fails.
 #include <windows.h>
 
@@ -184,6 +189,8 @@ const char* event_name(DWORD event) {
         return "liveregionchanged";
     case EVENT_SYSTEM_ALERT:
         return "alert";
+    case EVENT_OBJECT_FOCUS:
+        return "focus";
     default:
         return "other";
     }
@@ -224,10 +231,10 @@ int print_events(HWND window) {
         const std::vector<Event> events = std::move(arrived);
         arrived.clear();
         for (const Event& event : events) {
-            // A screen reader reads a live region's new text; the rest it
-            // reads when it needs to, as the tree does here.
+            // A screen reader reads a live region's new text and what took
+            // the focus; the rest it reads when it needs to, as the tree does here.
             std::string name;
-            if (event.event == EVENT_OBJECT_LIVEREGIONCHANGED) {
+            if (event.event == EVENT_OBJECT_LIVEREGIONCHANGED || event.event == EVENT_OBJECT_FOCUS) {
                 name = name_at(event.window, event.child);
             }
             std::printf("%s\t%ld\t%s\n", event_name(event.event), event.child, name.c_str());
@@ -237,15 +244,86 @@ int print_events(HWND window) {
     }
 }
 
+// The virtual keys of a key by name, the modifier first; empty if unknown.
+std::vector<WORD> virtual_keys(const wchar_t* name) {
+    static constexpr struct {
+        const wchar_t* name;
+        WORD key;
+        WORD modifier;
+    } keys[] = {{L"tab", VK_TAB, 0}, {L"shift+tab", VK_TAB, VK_SHIFT}, {L"down", VK_DOWN, 0},
+                {L"up", VK_UP, 0},   {L"return", VK_RETURN, 0},        {L"space", VK_SPACE, 0}};
+    for (const auto& key : keys) {
+        if (std::wcscmp(name, key.name) == 0) {
+            return key.modifier != 0 ? std::vector<WORD>{key.modifier, key.key} : std::vector<WORD>{key.key};
+        }
+    }
+    return {};
+}
+
+// Pressed and released as a keyboard does, in the order the window will take them.
+bool type(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD key, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        // The arrows beside the keypad, not the keypad's own.
+        const bool extended = key == VK_UP || key == VK_DOWN;
+        input.ki.dwFlags = flags | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        inputs.push_back(input);
+    };
+    for (const WORD key : keys) {
+        add(key, 0);
+    }
+    const std::vector<WORD> released(keys.rbegin(), keys.rend());
+    for (const WORD key : released) {
+        add(key, KEYEVENTF_KEYUP);
+    }
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+// The key `times` times, to the window brought to the front.
+int send_keys(HWND window, const wchar_t* name, int times) {
+    const std::vector<WORD> keys = virtual_keys(name);
+    if (keys.empty()) {
+        std::fputs("unknown key\n", stderr);
+        return 2;
+    }
+    SetForegroundWindow(window);
+    for (int i = 0; i < times; ++i) {
+        if (!type(keys)) {
+            return failed("SendInput", HRESULT_FROM_WIN32(GetLastError()));
+        }
+    }
+    return 0;
+}
+
+// As NVDA and Narrator do while they run, kept in the user's settings.
+int set_reader_flag(bool on) {
+    if (SystemParametersInfoW(SPI_SETSCREENREADER, on ? TRUE : FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) ==
+        FALSE) {
+        return failed("SystemParametersInfo", HRESULT_FROM_WIN32(GetLastError()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
     const bool tree = argc == 2 && std::wcscmp(argv[1], L"tree") == 0;
     const bool events = argc == 2 && std::wcscmp(argv[1], L"events") == 0;
     const bool pressing = argc == 4 && std::wcscmp(argv[1], L"press") == 0;
-    if (!tree && !events && !pressing) {
-        std::fputs("usage: accessible_client.exe tree | press <child> <times> | events\n", stderr);
+    const bool typing = argc == 4 && std::wcscmp(argv[1], L"keys") == 0;
+    const bool reader = argc == 3 && std::wcscmp(argv[1], L"reader") == 0;
+    if (!tree && !events && !pressing && !typing && !reader) {
+        std::fputs("usage: accessible_client.exe tree | press <child> <times> | events | keys <key> <times> | "
+                   "reader on|off\n",
+                   stderr);
         return 2;
+    }
+    if (reader) {
+        return set_reader_flag(std::wcscmp(argv[2], L"on") == 0);
     }
     const HWND window = FindWindowW(nullptr, title);
     if (window == nullptr) {
@@ -257,6 +335,8 @@ int wmain(int argc, wchar_t* argv[]) {
     int status = 0;
     if (events) {
         status = print_events(window);
+    } else if (typing) {
+        status = send_keys(window, argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     } else {
         Accessible client;
         if (const HRESULT result =

@@ -288,11 +288,11 @@ function start(command, args, options = {}) {
   return child;
 }
 
-// An X server for MiniBrowser, from scripts/on-xvfb.sh without a command: it
+// An X server for MiniBrowser, from scripts/lib/on-xvfb.sh without a command: it
 // prints the display, and holds the server while its standard input is open,
 // so it goes with this process however it ends. The driver runs beside it,
 // not under it, so that browser.pid's processes leave the server's out.
-const onXvfb = fileURLToPath(new URL("../../../scripts/on-xvfb.sh", import.meta.url));
+const onXvfb = fileURLToPath(new URL("../../../scripts/lib/on-xvfb.sh", import.meta.url));
 async function startXvfb() {
   const xvfb = start(onXvfb, ["--screen", "1600x1200x24"], { stdio: ["pipe", "pipe", "pipe"] });
   const display = await new Promise((resolve, reject) => {

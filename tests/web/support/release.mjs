@@ -50,6 +50,10 @@ export function publishChangedRelease(root, name) {
 // publishChangedRelease gives the WebAssembly the page compiled is of.
 export function watchRelease(names) {
   const note = (result) => {
+    // A module compiled before is instantiated to an instance alone.
+    if (result instanceof WebAssembly.Instance) {
+      return result;
+    }
     const module = result instanceof WebAssembly.Module ? result : result.module;
     window.trullevippTestWasmRelease = names.find((name) => WebAssembly.Module.customSections(module, name).length > 0) ?? null;
     return result;

@@ -3,7 +3,7 @@
 # folder's name as the one folder inside, the members in a fixed order, every
 # one dated SOURCE_DATE_EPOCH, with fixed permissions (rwxr-xr-x for programs,
 # rw-r--r-- for the rest) and no owner, extra time stamps or comment.
-# Usage: SOURCE_DATE_EPOCH=<seconds> scripts/reproducible-zip.sh FOLDER ZIP [--contents]
+# Usage: SOURCE_DATE_EPOCH=<seconds> scripts/lib/reproducible-zip.sh FOLDER ZIP [--contents]
 #   --contents: the folder's files at the zip's root instead, as HTML5 game
 #   hosts take a web game.
 set -euo pipefail

@@ -2,7 +2,7 @@
 # The stages of a run, and the jobs that run beside them, with the time and
 # processor time of each, printed at the end with the run's verdict. Sourced:
 #
-#   logs=FOLDER; source scripts/stages.sh
+#   logs=FOLDER; source scripts/lib/stages.sh
 #   stage NAME COMMAND...         in the foreground
 #   background NAME COMMAND...    its log in $logs; `priority=N` before it for nice N (default 10)
 #   finish NAME                   waits for it and shows its log; its failure ends the run

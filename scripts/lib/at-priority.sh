@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs COMMAND at the nice value NICE, as a session of its own (a process group
 # that `kill -- -PID` ends whole).
-#   scripts/at-priority.sh NICE COMMAND...
+#   scripts/lib/at-priority.sh NICE COMMAND...
 # A new session is a scheduling group of its own where the kernel groups by
 # session (autogroup, on by default in Debian's kernels), and the processors
 # are shared between groups by the group's nice value alone: a process's own

@@ -6,16 +6,16 @@
 # people to read. It lies beside the folder, in DIR.built-from, outside the
 # files that are published.
 #
-#   scripts/source-stamp.sh                   prints this tree's stamp
-#   scripts/source-stamp.sh clear DIR         unstamps DIR, as a build begins
-#   scripts/source-stamp.sh write DIR STAMP   stamps DIR once the release is whole
-#   scripts/source-stamp.sh check DIR MAKER   fails, in one line, unless DIR
+#   scripts/lib/source-stamp.sh                   prints this tree's stamp
+#   scripts/lib/source-stamp.sh clear DIR         unstamps DIR, as a build begins
+#   scripts/lib/source-stamp.sh write DIR STAMP   stamps DIR once the release is whole
+#   scripts/lib/source-stamp.sh check DIR MAKER   fails, in one line, unless DIR
 #                                             was built from this tree (MAKER:
 #                                             the script that makes it)
 set -euo pipefail
 shopt -s inherit_errexit
-repo=$(cd "$(dirname "$0")/.." && pwd)
-source "$repo/scripts/source-tree.sh"
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+source "$repo/scripts/lib/source-tree.sh"
 
 tree_hash() {
     source_files "$repo" | grep -zvE '^\./(tests|bench|docs)/' | LC_ALL=C sort -z |
