@@ -20,7 +20,7 @@ source scripts/stages.sh
 
 # --- what building and testing need ---
 packages() {
-    ensure_packages_for tests lint deb windows web
+    ensure_packages_for tests lint deb windows web reproducible
     # sway refuses root, so a user of its own runs it when the tests run as root.
     scripts/test-user.sh
 }
