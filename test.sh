@@ -55,8 +55,8 @@ stage "build: Linux" linux
 stage "tests: listed" ctest --preset dev -N
 background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
 # Lint reads the Linux files at once and the ports' once their libraries are
-# there, from build folders of its own: the ports' builds below are made beside it.
-background lint ./lint.sh build/dev build/lint-windows build/lint-web
+# there, in builds of its own (build/lint-*): the ports' builds below are made beside it.
+background lint ./lint.sh
 background soak ctest --preset soak
 background "tests: packaging" ctest --preset packaging
 background "tests: scripts" ctest --preset scripts
