@@ -20,7 +20,7 @@ source scripts/lib/stages.sh
 
 # --- what building and testing need ---
 packages() {
-    ensure_packages_for tests orca lint deb windows web
+    ensure_packages_for tests orca lint deb windows web reproducible
     # sway refuses root, so a user of its own runs it when the tests run as root.
     scripts/test-user.sh
 }
@@ -55,8 +55,8 @@ stage "build: Linux" linux
 stage "tests: listed" ctest --preset dev -N
 background "build: sanitizers" bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize'
 # Lint reads the Linux files at once and the ports' once their libraries are
-# there, from build folders of its own: the ports' builds below are made beside it.
-background lint ./lint.sh build/dev build/lint-windows build/lint-web
+# there, in builds of its own (build/lint-*): the ports' builds below are made beside it.
+background lint ./lint.sh
 background soak ctest --preset soak
 background "tests: packaging" ctest --preset packaging
 background "tests: scripts" ctest --preset scripts

@@ -37,6 +37,11 @@ load_packages=(stress-ng)
 deb_packages=(dpkg-dev file)
 windows_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip unzip)
 web_packages=(dpkg-dev emscripten librsvg2-bin zip python3-fonttools)
+# Each release built twice by reprotest, which varies the builds (the order of
+# a folder's files through disorderfs, on FUSE; the clock through faketime;
+# the locale, Estonian, which locales-all has built), and compared by
+# diffoscope, which shows where they differ.
+reproducible_packages=(reprotest diffoscope disorderfs faketime locales-all)
 # Testing the releases: Wine for the Windows game (and fontTools, which renames
 # a free face for its font test); the web page in Chromium, Firefox ESR and
 # WebKitGTK's MiniBrowser, the last through its WebDriver on Xvfb; inotify-tools
@@ -70,7 +75,8 @@ ensure_packages() {
 }
 
 # ensure_packages_for PURPOSE...: game, tests, orca, lint, load, deb, windows,
-# web, wine, browser or bench; the game's own packages come with every one of them.
+# web, reproducible, wine, browser or bench; the game's own packages come with
+# every one of them.
 ensure_packages_for() {
     local purpose wanted=("${game_packages[@]}")
     for purpose in "$@"; do

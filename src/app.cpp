@@ -4,7 +4,7 @@
 
 #include "changed_area.hpp"
 #include "drawing.hpp"
-#include "font_lookup.hpp"
+#include "font_open.hpp"
 #include "present.hpp"
 #include "status_panel.hpp"
 

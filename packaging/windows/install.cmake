@@ -53,6 +53,8 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 # CPack's uninstaller removes the publisher's key for the game but leaves the
 # publisher's own key behind, empty; this runs after the former.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The uninstaller's list of files in a fixed order, whatever the file system's.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/uninstall_list.cmake)
 # Every value reaches the installer script as written here.
 set(CPACK_VERBATIM_VARIABLES ON)
 

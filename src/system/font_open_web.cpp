@@ -1,6 +1,6 @@
 // The web page's one face is built into the game: read from memory, so that
 // the page needs no file system.
-#include "font_lookup.hpp"
+#include "font_open.hpp"
 #include "system/built_in_font.hpp"
 
 FontPtr open_font_face(const FontFace& /*face*/, int size) {
