@@ -137,14 +137,16 @@ struct Accessible {
             objects.push_back(atk_objects::make(offered.role == ReadableItem::Role::label ? Kind::label : Kind::button,
                                                 offered.name, node, frame()));
         }
-        objects.push_back(atk_objects::make(Kind::notification, "", nodes[news_node], frame()));
+        for (std::size_t i = 0; i < news_notes; ++i) {
+            objects.push_back(atk_objects::make(Kind::notification, "", nodes[first_news_node + i], frame()));
+        }
     }
     Accessible(const Accessible&) = delete;
     Accessible& operator=(const Accessible&) = delete;
 
     [[nodiscard]] AtkObject* frame() const { return objects[frame_node].get(); }
     [[nodiscard]] AtkObject* item(std::size_t index) const { return objects[first_item_node + index].get(); }
-    [[nodiscard]] AtkObject* news() const { return objects[news_node].get(); }
+    [[nodiscard]] AtkObject* news(std::size_t index) const { return objects[first_news_node + index].get(); }
     [[nodiscard]] atk_objects::Node& node(std::size_t index) { return nodes[first_item_node + index]; }
 
     // A key while the window has the focus, as SDL queues it.
@@ -200,16 +202,23 @@ struct Accessible {
             if (announcements_heard) {
                 g_signal_emit_by_name(frame(), "announcement", told.said->c_str());
             } else {
-                nodes[news_node].text = *told.said;
-                atk_object_set_name(news(), told.said->c_str());
-                atk_object_notify_state_change(news(), ATK_STATE_SHOWING, TRUE);
+                // Orca reads a notification's name when it comes to the
+                // event, which on a busy machine may be seconds later: the
+                // notes take turns, so that none is renamed before then.
+                next_news = (next_news + 1) % news_notes;
+                nodes[first_news_node + next_news].text = *told.said;
+                atk_object_set_name(news(next_news), told.said->c_str());
+                atk_object_notify_state_change(news(next_news), ATK_STATE_SHOWING, TRUE);
             }
         }
     }
 
     static constexpr std::size_t frame_node = 1;
     static constexpr std::size_t first_item_node = 2;
-    static constexpr std::size_t news_node = first_item_node + std::tuple_size_v<ReadableWindow>;
+    static constexpr std::size_t first_news_node = first_item_node + std::tuple_size_v<ReadableWindow>;
+    // News comes at least two seconds apart: one note is renamed six seconds
+    // after it was shown at the soonest.
+    static constexpr std::size_t news_notes = 3;
 
     const App& app;
     SDL_Window& window;
@@ -218,8 +227,9 @@ struct Accessible {
     std::vector<Rect> presses; // asked for since the last frame, by a key or an action
     ScreenReaderFeed feed;
     // Before the objects, which read them until they go.
-    std::array<atk_objects::Node, news_node + 1> nodes{};
-    std::vector<atk_objects::ObjectPtr> objects; // the application, the frame, the items, the news
+    std::array<atk_objects::Node, first_news_node + news_notes> nodes{};
+    std::vector<atk_objects::ObjectPtr> objects; // the application, the frame, the items, the news notes
+    std::size_t next_news = news_notes - 1;      // the note the last news went to
 };
 
 struct ScreenReaders::Bridge {

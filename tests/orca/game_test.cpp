@@ -122,6 +122,21 @@ TEST_F(OrcaPlays, TheWindowTheButtonsThePressesAndTheFirstPurchase) {
     hear("köpt: per klick: 2, poäng: 0");
     EXPECT_LE(keyboard_->typed() - keys_before - review_keys, 55) << "keys for 50 points and the first purchase";
 
+    // 200 points more at 2 a press, and the automatic income bought: told
+    // as a purchase, not only as points, though income renames the news soon.
+    said = tab("Shift+Tab");
+    ASSERT_NE(said.find(click_target), std::string::npos) << said;
+    for (int press = 0; press < 100; ++press) {
+        type("Return");
+    }
+    hear_count("poäng", 200);
+    tab();
+    said = tab();
+    ASSERT_NE(said.find(upgrades[1]), std::string::npos) << said;
+    EXPECT_FALSE(says_unavailable(said)) << "200 points afford the second upgrade: " << said;
+    type("Return");
+    hear("köpt: auto klick: 1");
+
     ends_quietly();
 }
 

@@ -101,8 +101,10 @@ TEST_F(ScreenReader, FindsTheWindowsTextsAndButtonsWhereTheWindowShowsThem) {
     EXPECT_EQ(frame.on_screen, window);
 
     const std::vector<Expected> expected = at_the_start();
-    ASSERT_EQ(items.size(), expected.size() + 1) << "the window's items and the news";
-    EXPECT_EQ(AtspiClient::read(*items.back()).role, ATSPI_ROLE_NOTIFICATION);
+    ASSERT_EQ(items.size(), expected.size() + 3) << "the window's items and the news notes";
+    for (std::size_t note = expected.size(); note < items.size(); ++note) {
+        EXPECT_EQ(AtspiClient::read(*items[note]).role, ATSPI_ROLE_NOTIFICATION);
+    }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const AtspiClient::Seen seen = AtspiClient::read(*items[i]);
         const Expected& wanted = expected[i];
