@@ -74,7 +74,7 @@ get() {
 # The machine's CPU time, busy and all, from /proc/stat.
 cpu_ticks() { awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $5 + $6 }' /proc/stat; }
 
-ensure_packages_for bench
+ensure_packages_for bench orca
 
 quietly cmake --preset bench
 quietly cmake --build --preset bench
@@ -94,6 +94,9 @@ started=$(date -u '+%Y-%m-%d %H:%M UTC')
 collect shm "$build/bench/trullevipp_bench_idle" "$seconds"
 collect shm.own "$build/bench/trullevipp_bench_frame_cost"
 collect shm.starts "$build/bench/trullevipp_bench_frame_starts" "$seconds"
+# The same idle game on a blind player's desktop, without a screen reader and
+# with Orca running.
+collect orca "$build/bench/trullevipp_bench_orca" "$seconds"
 collect gl env SDL_FRAMEBUFFER_ACCELERATION=opengl "$build/bench/trullevipp_bench_idle" "$seconds"
 collect gl.own env SDL_FRAMEBUFFER_ACCELERATION=opengl "$build/bench/trullevipp_bench_frame_cost"
 collect gl.starts env SDL_FRAMEBUFFER_ACCELERATION=opengl "$build/bench/trullevipp_bench_frame_starts" "$seconds"
@@ -277,6 +280,12 @@ EOF
     desktop_row 'resident memory at its peak (MB)' rss_peak_mb ''
     desktop_row 'start to first frame on the screen (ms)' first_frame_ms 'within 100' at_most 100
     desktop_row 'exit status after SIGTERM (Windows: the close button)' exit_status '0' between 0 0
+    cat <<EOF
+
+The game idle on a blind player's desktop (openbox, speech-dispatcher; the X11 path), its own
+processor time a second, without a screen reader and with Orca 43 running and told where the focus
+is: $(get orca.without_cpu_ms_a_second) ms without, $(get orca.with_orca_cpu_ms_a_second) ms with Orca.
+EOF
     cat <<EOF
 
 ## The web build in each browser engine
