@@ -27,6 +27,22 @@ void ScreenReaderFeed::move_focus(int steps) {
     focus_ = first_button + static_cast<std::size_t>(at);
 }
 
+std::optional<Rect> ScreenReaderFeed::act(ReaderKey key) {
+    switch (key) {
+    case ReaderKey::next:
+        move_focus(1);
+        break;
+    case ReaderKey::previous:
+        move_focus(-1);
+        break;
+    case ReaderKey::press:
+        return shown_[focus_].area;
+    case ReaderKey::none:
+        break;
+    }
+    return std::nullopt;
+}
+
 void ScreenReaderFeed::tell_again() { tell_again_ = true; }
 
 ScreenReaderNews ScreenReaderFeed::update(const Game& game, bool has_input_focus, Clock::time_point now) {

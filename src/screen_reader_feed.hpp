@@ -8,6 +8,7 @@
 
 #include "counter.hpp"
 #include "game.hpp"
+#include "reader_keys.hpp"
 #include "screen_reader_view.hpp"
 #include "spoken_news.hpp"
 
@@ -42,6 +43,10 @@ public:
 
     // The focus `steps` buttons on (back, when negative), round again.
     void move_focus(int steps);
+
+    // What a key does while a screen reader runs: moves the focus, or gives
+    // the area of the focused button, for a press at its centre.
+    std::optional<Rect> act(ReaderKey key);
 
     // The window's activation and its focus told again at the next update,
     // for a screen reader that started after them.

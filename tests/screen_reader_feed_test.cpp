@@ -189,6 +189,19 @@ TEST(ScreenReaderFeed, TheFocusGoesRoundTheEightButtonsInReadingOrder) {
     }
 }
 
+TEST(ScreenReaderFeed, AKeyMovesTheFocusOrPressesTheButtonItIsOn) {
+    Play play;
+    EXPECT_EQ(play.feed.act(ReaderKey::press), std::optional<Rect>(play.click.rect));
+    EXPECT_EQ(play.feed.focus(), target) << "a press moves nothing";
+    EXPECT_EQ(play.feed.act(ReaderKey::next), std::nullopt);
+    EXPECT_EQ(play.feed.act(ReaderKey::press), std::optional<Rect>(play.upgrades[0].rect));
+    EXPECT_EQ(play.feed.act(ReaderKey::none), std::nullopt);
+    EXPECT_EQ(play.feed.focus(), first_upgrade);
+    EXPECT_EQ(play.feed.act(ReaderKey::previous), std::nullopt);
+    EXPECT_EQ(play.feed.act(ReaderKey::previous), std::nullopt);
+    EXPECT_EQ(play.feed.act(ReaderKey::press), std::optional<Rect>(play.upgrades[6].rect));
+}
+
 TEST(ReaderKeys, TabAndTheArrowsMoveReturnAndSpacePressTheRestAreNoneOfTheirs) {
     const struct {
         SDL_Keycode key;

@@ -151,18 +151,8 @@ struct Accessible {
 
     // A key while the window has the focus, as SDL queues it.
     void key(const SDL_KeyboardEvent& event) {
-        switch (reader_key(event.keysym)) {
-        case ReaderKey::next:
-            feed.move_focus(1);
-            break;
-        case ReaderKey::previous:
-            feed.move_focus(-1);
-            break;
-        case ReaderKey::press:
-            presses.push_back(feed.shown()[feed.focus()].area);
-            break;
-        case ReaderKey::none:
-            break;
+        if (const auto area = feed.act(reader_key(event.keysym))) {
+            presses.push_back(*area);
         }
     }
 

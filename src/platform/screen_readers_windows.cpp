@@ -229,20 +229,8 @@ struct ScreenReaders::Bridge {
         if (!reader_runs) {
             return;
         }
-        switch (reader_key(pressed)) {
-        case ReaderKey::next:
-            feed.move_focus(1);
-            break;
-        case ReaderKey::previous:
-            feed.move_focus(-1);
-            break;
-        case ReaderKey::press: {
-            const Rect& area = feed.shown()[feed.focus()].area;
-            queue_press(SDL_GetWindowID(app.window.get()), area.x + area.w / 2, area.y + area.h / 2);
-            break;
-        }
-        case ReaderKey::none:
-            break;
+        if (const auto area = feed.act(reader_key(pressed))) {
+            queue_press(SDL_GetWindowID(app.window.get()), area->x + area->w / 2, area->y + area->h / 2);
         }
     }
 
