@@ -90,7 +90,11 @@ tidy() { # BUILD: builds the build's C++ objects, that is, reads each with clang
 }
 cppcheck_build() { # BUILD PLATFORM
     # The page's failure report and its texts hold JavaScript (EM_JS), which cppcheck parses as C++.
-    cppcheck --project="$1/compile_commands.json" --std=c++20 --platform="$2" --library=googletest \
+    # What the build writes itself (the web page's font as an array) is no one's code, and lint's
+    # builds never write it: cppcheck reads the build's commands without it.
+    jq --arg build "$(cd "$1" && pwd)/" '[.[] | select(.file | startswith($build) | not)]' \
+        "$1/compile_commands.json" >"$1/cppcheck_commands.json"
+    cppcheck --project="$1/cppcheck_commands.json" --std=c++20 --platform="$2" --library=googletest \
         --library=sdl --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 --quiet \
         --suppress='internalAstError:*/failure_report_page.cpp' --suppress='internalAstError:*/page_texts_browser.cpp' \
         -j "$(nproc)"

@@ -27,7 +27,7 @@ tests_packages=(libgtest-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxd
 orca_packages=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 openbox python3-gi gir1.2-gtk-3.0
     python3-pyatspi xvfb dbus-daemon at-spi2-core libx11-dev libxtst-dev)
 # ./lint.sh.
-lint_packages=(clang-format clang-tidy cppcheck)
+lint_packages=(clang-format clang-tidy cppcheck jq)
 # scripts/tests-under-load.sh: a load that keeps every core busy.
 load_packages=(stress-ng)
 # Each release: the Debian package (dpkg-shlibdeps names its libraries, CPack

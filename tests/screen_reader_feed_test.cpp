@@ -50,7 +50,7 @@ struct Step {
 
 void nothing(Play& /*play*/) {}
 
-void play(const char* game, const std::vector<Step>& steps) {
+void play_through(const char* game, const std::vector<Step>& steps) {
     Play play;
     const auto start = ScreenReaderFeed::Clock::time_point{} + 1h;
     for (const Step& step : steps) {
@@ -67,7 +67,7 @@ void play(const char* game, const std::vector<Step>& steps) {
 }
 
 TEST(ScreenReaderFeed, TellsTheWindowItsFocusTheChangesAndTheNewsOnce) {
-    play(
+    play_through(
         "the window's focus",
         {
             {"shown without the focus: nothing to tell", nothing, false, 0ms, {}},
@@ -77,96 +77,99 @@ TEST(ScreenReaderFeed, TellsTheWindowItsFocusTheChangesAndTheNewsOnce) {
             {"an idle frame without the focus", nothing, false, 66ms, {}},
             {"the focus comes back: told again", nothing, true, 83ms, {.activated = true, .focused = target}},
         });
-    play("the keyboard focus", {
-                                   {"the first frame", nothing, true, 0ms, {.activated = true, .focused = target}},
-                                   {"on to the first upgrade, unaffordable",
-                                    [](Play& p) { p.feed.move_focus(1); },
-                                    true,
-                                    16ms,
-                                    {.focus_left = target, .focused = first_upgrade}},
-                                   {"there and back in one frame: nothing moved",
-                                    [](Play& p) {
-                                        p.feed.move_focus(1);
-                                        p.feed.move_focus(-1);
-                                    },
-                                    true,
-                                    33ms,
-                                    {}},
-                                   {"moved while the window has no focus: told when it comes back",
-                                    [](Play& p) { p.feed.move_focus(1); },
-                                    false,
-                                    50ms,
-                                    {.deactivated = true, .focus_left = first_upgrade}},
-                                   {"the focus comes back where it was moved",
-                                    nothing,
-                                    true,
-                                    66ms,
-                                    {.activated = true, .focused = second_upgrade}},
-                               });
-    play("told again, for a screen reader that started late",
-         {
-             {"the first frame", nothing, true, 0ms, {.activated = true, .focused = target}},
-             {"told again while active",
-              [](Play& p) { p.feed.tell_again(); },
-              true,
-              16ms,
-              {.activated = true, .focused = target}},
-             {"only once", nothing, true, 33ms, {}},
-             {"the window loses the focus", nothing, false, 50ms, {.deactivated = true, .focus_left = target}},
-             {"told again while inactive: nothing to tell", [](Play& p) { p.feed.tell_again(); }, false, 66ms, {}},
-             {"nor later, when the focus comes back, beyond the usual",
-              nothing,
-              true,
-              83ms,
-              {.activated = true, .focused = target}},
-         });
-    play("the counters",
-         {
-             {"the first frame", nothing, true, 0ms, {.activated = true, .focused = target}},
-             {"49 presses: the points line, and the news",
-              [](Play& p) {
-                  for (int i = 0; i < 49; ++i) {
-                      p.press(p.click.rect);
-                  }
-              },
-              true,
-              16ms,
-              {.renamed = {points_line}, .said = "poäng: 49"}},
-             {"the 50th: the first upgrade is within reach, the news waits",
-              [](Play& p) { p.press(p.click.rect); },
-              true,
-              33ms,
-              {.renamed = {points_line}, .enabled_changed = {first_upgrade}}},
-             {"the news of the latest points when it is due", nothing, true, 2016ms, {.said = "poäng: 50"}},
-             {"a purchase of points per press",
-              [](Play& p) { p.buy(0); },
-              true,
-              4100ms,
-              {.renamed = {points_line, per_click_line},
-               .enabled_changed = {first_upgrade},
-               .said = "köpt: per klick: 2, poäng: 0"}},
-             {"100 presses at two points",
-              [](Play& p) {
-                  for (int i = 0; i < 100; ++i) {
-                      p.press(p.click.rect);
-                  }
-              },
-              true,
-              8000ms,
-              {.renamed = {points_line}, .enabled_changed = {first_upgrade, second_upgrade}, .said = "poäng: 200"}},
-             {"a purchase of automatic income, told as a purchase",
-              [](Play& p) { p.buy(1); },
-              true,
-              12000ms,
-              {.renamed = {points_line, auto_click_line},
-               .enabled_changed = {first_upgrade, second_upgrade},
-               .said = "köpt: auto klick: 1, poäng: 0"}},
-             {"the credit that income brings",
-              [](Play& p) { p.game.points += p.game.auto_click; },
-              true,
-              16000ms,
-              {.renamed = {points_line}, .said = "poäng: 1"}},
-         });
+    play_through("the keyboard focus",
+                 {
+                     {"the first frame", nothing, true, 0ms, {.activated = true, .focused = target}},
+                     {"on to the first upgrade, unaffordable",
+                      [](Play& p) { p.feed.move_focus(1); },
+                      true,
+                      16ms,
+                      {.focus_left = target, .focused = first_upgrade}},
+                     {"there and back in one frame: nothing moved",
+                      [](Play& p) {
+                          p.feed.move_focus(1);
+                          p.feed.move_focus(-1);
+                      },
+                      true,
+                      33ms,
+                      {}},
+                     {"moved while the window has no focus: told when it comes back",
+                      [](Play& p) { p.feed.move_focus(1); },
+                      false,
+                      50ms,
+                      {.deactivated = true, .focus_left = first_upgrade}},
+                     {"the focus comes back where it was moved",
+                      nothing,
+                      true,
+                      66ms,
+                      {.activated = true, .focused = second_upgrade}},
+                 });
+    play_through(
+        "told again, for a screen reader that started late",
+        {
+            {"the first frame", nothing, true, 0ms, {.activated = true, .focused = target}},
+            {"told again while active",
+             [](Play& p) { p.feed.tell_again(); },
+             true,
+             16ms,
+             {.activated = true, .focused = target}},
+            {"only once", nothing, true, 33ms, {}},
+            {"the window loses the focus", nothing, false, 50ms, {.deactivated = true, .focus_left = target}},
+            {"told again while inactive: nothing to tell", [](Play& p) { p.feed.tell_again(); }, false, 66ms, {}},
+            {"nor later, when the focus comes back, beyond the usual",
+             nothing,
+             true,
+             83ms,
+             {.activated = true, .focused = target}},
+        });
+    play_through(
+        "the counters",
+        {
+            {"the first frame", nothing, true, 0ms, {.activated = true, .focused = target}},
+            {"49 presses: the points line, and the news",
+             [](Play& p) {
+                 for (int i = 0; i < 49; ++i) {
+                     p.press(p.click.rect);
+                 }
+             },
+             true,
+             16ms,
+             {.renamed = {points_line}, .said = "poäng: 49"}},
+            {"the 50th: the first upgrade is within reach, the news waits",
+             [](Play& p) { p.press(p.click.rect); },
+             true,
+             33ms,
+             {.renamed = {points_line}, .enabled_changed = {first_upgrade}}},
+            {"the news of the latest points when it is due", nothing, true, 2016ms, {.said = "poäng: 50"}},
+            {"a purchase of points per press",
+             [](Play& p) { p.buy(0); },
+             true,
+             4100ms,
+             {.renamed = {points_line, per_click_line},
+              .enabled_changed = {first_upgrade},
+              .said = "köpt: per klick: 2, poäng: 0"}},
+            {"100 presses at two points",
+             [](Play& p) {
+                 for (int i = 0; i < 100; ++i) {
+                     p.press(p.click.rect);
+                 }
+             },
+             true,
+             8000ms,
+             {.renamed = {points_line}, .enabled_changed = {first_upgrade, second_upgrade}, .said = "poäng: 200"}},
+            {"a purchase of automatic income, told as a purchase",
+             [](Play& p) { p.buy(1); },
+             true,
+             12000ms,
+             {.renamed = {points_line, auto_click_line},
+              .enabled_changed = {first_upgrade, second_upgrade},
+              .said = "köpt: auto klick: 1, poäng: 0"}},
+            {"the credit that income brings",
+             [](Play& p) { p.game.points += p.game.auto_click; },
+             true,
+             16000ms,
+             {.renamed = {points_line}, .said = "poäng: 1"}},
+        });
 }
 
 TEST(ScreenReaderFeed, TheFocusGoesRoundTheEightButtonsInReadingOrder) {

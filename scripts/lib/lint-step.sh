@@ -19,7 +19,7 @@
 # sets it once for every file).
 set -euo pipefail
 shopt -s inherit_errexit
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [[ $1 == object ]]; then
     shift

@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Whether a session bus may be there. Without one GLib would look for it by
 // starting dbus-launch; a console and the tests' plain X server have none.
 bool session_bus_may_be_there() {
@@ -79,7 +77,7 @@ void AccessibilityStatus::ask(std::chrono::steady_clock::time_point now) {
     if (!session_ || waiting_ > 0 || connecting_ || now < next_ask_) {
         return;
     }
-    next_ask_ = now + 1s;
+    next_ask_ = now + std::chrono::seconds{1};
     // No auto start: asking must not start the accessibility bus on a desktop
     // that has it off.
     ++waiting_;

@@ -50,8 +50,8 @@ void tell_window(const App& app, const ReadableWindow& shown) {
         tell_shown(index, shown[index]);
     }
     const auto tell_button = [&](const Rect& area, const char* first, const char* second, const char* third) {
-        tell_control(static_cast<int>(index), area.x, area.y, area.w, area.h, shown[index].name.c_str(), first,
-                     second, third);
+        tell_control(static_cast<int>(index), area.x, area.y, area.w, area.h, shown[index].name.c_str(), first, second,
+                     third);
         tell_shown(index, shown[index]);
         ++index;
     };
@@ -73,9 +73,9 @@ void PageTexts::after_frame(const App& app) {
     // On the page's own clock, which its screen readers hear the news on. The
     // page holds the keyboard focus: the window's is never asked for.
     const std::chrono::duration<double, std::milli> page_time{emscripten_get_now()};
-    const ScreenReaderNews told = feed->update(
-        app.game, false,
-        SpokenNews::Clock::time_point{std::chrono::duration_cast<SpokenNews::Clock::duration>(page_time)});
+    const ScreenReaderNews told =
+        feed->update(app.game, false,
+                     SpokenNews::Clock::time_point{std::chrono::duration_cast<SpokenNews::Clock::duration>(page_time)});
     for (const std::size_t index : told.renamed) {
         tell_shown(index, feed->shown()[index]);
     }

@@ -147,7 +147,7 @@ struct Accessible {
     [[nodiscard]] AtkObject* frame() const { return objects[frame_node].get(); }
     [[nodiscard]] AtkObject* item(std::size_t index) const { return objects[first_item_node + index].get(); }
     [[nodiscard]] AtkObject* news(std::size_t index) const { return objects[first_news_node + index].get(); }
-    [[nodiscard]] atk_objects::Node& node(std::size_t index) { return nodes[first_item_node + index]; }
+    [[nodiscard]] atk_objects::Node& item_node(std::size_t index) { return nodes[first_item_node + index]; }
 
     // A key while the window has the focus, as SDL queues it.
     void key(const SDL_KeyboardEvent& event) {
@@ -160,7 +160,7 @@ struct Accessible {
     void tell(const ScreenReaderNews& told, bool announcements_heard) {
         const ReadableWindow& shown = feed.shown();
         for (const std::size_t i : told.renamed) {
-            atk_objects::Node& changed = node(i);
+            atk_objects::Node& changed = item_node(i);
             if (shown[i].role == ReadableItem::Role::label) {
                 g_signal_emit_by_name(item(i), "text-remove", 0, characters(changed.text), changed.text.c_str());
                 changed.text = shown[i].name;
@@ -169,12 +169,12 @@ struct Accessible {
             atk_object_set_name(item(i), shown[i].name.c_str());
         }
         for (const std::size_t i : told.enabled_changed) {
-            node(i).enabled = shown[i].enabled;
+            item_node(i).enabled = shown[i].enabled;
             atk_object_notify_state_change(item(i), ATK_STATE_ENABLED, shown[i].enabled ? TRUE : FALSE);
             atk_object_notify_state_change(item(i), ATK_STATE_SENSITIVE, shown[i].enabled ? TRUE : FALSE);
         }
         if (told.focus_left) {
-            node(*told.focus_left).focused = false;
+            item_node(*told.focus_left).focused = false;
             atk_object_notify_state_change(item(*told.focus_left), ATK_STATE_FOCUSED, FALSE);
         }
         if (told.deactivated || told.activated) {
@@ -183,7 +183,7 @@ struct Accessible {
             g_signal_emit_by_name(frame(), told.activated ? "activate" : "deactivate");
         }
         if (told.focused) {
-            node(*told.focused).focused = true;
+            item_node(*told.focused).focused = true;
             atk_object_notify_state_change(item(*told.focused), ATK_STATE_FOCUSED, TRUE);
         }
         if (told.said) {
