@@ -4,14 +4,10 @@
 
 #include <stdexcept>
 
+#include "x_window.hpp"
+
 Mouse::Mouse(Display& display, Window window) : display_(display), window_(window) {
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (XTestQueryExtension(&display_, &event_base, &error_base, &major, &minor) == 0) {
-        throw std::runtime_error("the X server has no XTEST extension");
-    }
+    require_xtest(display_);
     Window child = None;
     XTranslateCoordinates(&display_, window_, DefaultRootWindow(&display_), 0, 0, &origin_x_, &origin_y_, &child);
 }

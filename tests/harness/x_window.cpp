@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <stdexcept>
 #include <thread>
@@ -75,6 +76,16 @@ DisplayPtr open_display(const std::string& name) {
         throw std::runtime_error("cannot open display " + name);
     }
     return display;
+}
+
+void require_xtest(Display& display) {
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (XTestQueryExtension(&display, &event_base, &error_base, &major, &minor) == 0) {
+        throw std::runtime_error("the X server has no XTEST extension");
+    }
 }
 
 Window wait_for_window_of(Display& display, GameProcess& game) {

@@ -18,6 +18,10 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 // Throws when the server cannot be reached.
 DisplayPtr open_display(const std::string& name);
 
+// Throws when the server lacks XTEST, through which the tests press keys and
+// buttons as a player does.
+void require_xtest(Display& display);
+
 // The top-level window that the process has on the screen (by _NET_WM_PID)
 // and viewable now, if any.
 std::optional<Window> window_of(Display& display, pid_t pid);

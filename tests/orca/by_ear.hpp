@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/game_process.hpp"
-#include "orca/keyboard.hpp"
+#include "harness/keyboard.hpp"
 #include "orca/orca_desktop.hpp"
 
 // A program on an Orca desktop, used by ear: each key typed waits until Orca

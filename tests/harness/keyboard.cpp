@@ -5,15 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-Keyboard::Keyboard(Display& display) : display_(display) {
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (XTestQueryExtension(&display_, &event_base, &error_base, &major, &minor) == 0) {
-        throw std::runtime_error("the X server has no XTEST extension");
-    }
-}
+#include "x_window.hpp"
+
+Keyboard::Keyboard(Display& display) : display_(display) { require_xtest(display_); }
 
 KeyCode Keyboard::code_of(const std::string& name) const {
     const KeySym symbol = XStringToKeysym(name.c_str());
