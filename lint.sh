@@ -76,7 +76,9 @@ tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log" "$tidy_log.ninja"' EXIT
 tidy() { # BUILD: builds the build's C++ objects, that is, reads each with clang-tidy
     local objects status=0
-    mapfile -t objects < <(ninja -C "$1" -t targets all | sed -n 's/: CXX_COMPILER__.*//p')
+    # Not the web page's font, a file the build writes itself with a program
+    # of its own, which lint's builds never run.
+    mapfile -t objects < <(ninja -C "$1" -t targets all | sed -n 's/: CXX_COMPILER__.*//p' | grep -v '\.dir/web-font/')
     # ninja knows what each file's compile reads, not the checks, clang-tidy
     # or the step: when one of those changed, every file is read again.
     if [[ $(cat "$1/lint-tools" 2>/dev/null) != "$tidy_identity" ]]; then

@@ -158,7 +158,7 @@ void AccessibilityStatus::on_events(GObject* source, GAsyncResult* result, gpoin
     auto& status = *static_cast<AccessibilityStatus*>(self);
     --status.waiting_;
     bool heard = false;
-    std::size_t activation_listeners = 0;
+    std::size_t listening_for_activation = 0;
     if (reply != nullptr) {
         GVariantIter* events = nullptr;
         const gchar* listener = nullptr;
@@ -166,11 +166,11 @@ void AccessibilityStatus::on_events(GObject* source, GAsyncResult* result, gpoin
         g_variant_get(reply, "(a(ss))", &events);
         while (g_variant_iter_next(events, "(&s&s)", &listener, &event) != FALSE) {
             heard = heard || holds(event, "object:announcement");
-            activation_listeners += holds(event, "window:activate") ? 1U : 0U;
+            listening_for_activation += holds(event, "window:activate") ? 1U : 0U;
         }
         g_variant_iter_free(events);
         g_variant_unref(reply);
     }
     status.announcements_heard_ = heard;
-    status.activation_listeners_ = activation_listeners;
+    status.activation_listeners_ = listening_for_activation;
 }
