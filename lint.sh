@@ -76,8 +76,7 @@ tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log" "$tidy_log.ninja"' EXIT
 tidy() { # BUILD: builds the build's C++ objects, that is, reads each with clang-tidy
     local objects status=0
-    # Not the web page's font, a file the build writes itself with a program
-    # of its own, which lint's builds never run.
+    # Not the web page's font, an array the build writes.
     mapfile -t objects < <(ninja -C "$1" -t targets all | sed -n 's/: CXX_COMPILER__.*//p' | grep -v '\.dir/web-font/')
     # ninja knows what each file's compile reads, not the checks, clang-tidy
     # or the step: when one of those changed, every file is read again.
@@ -133,6 +132,10 @@ mapfile -t settings < <(lint_settings "${windows_args[@]}")
 configure_port windows "$windows" "$prefix" "${settings[@]}"
 prefix=$(scripts/third-party.sh web)
 mapfile -t settings < <(lint_settings "${web_args[@]}")
+# The page's font is cut to texts the game prints, a program lint's builds never run.
+mkdir -p "$web"
+echo "poäng: 0" >"$web/lint-texts"
+settings+=("-DTRULLEVIPP_WEB_FONT_TEXTS=$(cd "$web" && pwd)/lint-texts")
 (source scripts/lib/emscripten-environment.sh && configure_port web "$web" "$prefix" "${settings[@]}")
 mapfile -t windows_sources < <(compiled_by "$windows")
 mapfile -t web_sources < <(compiled_by "$web")
