@@ -46,7 +46,7 @@ def main():
         out.write("// of its texts: " + "".join(characters).replace("\\", "\\\\") + "\n")
         out.write('#include "system/built_in_font.hpp"\n\n')
         out.write(f"namespace {{\nconst unsigned char bytes[] = {{\n{rows}}};\n}}\n\n")
-        out.write("const std::span<const unsigned char> built_in_font{bytes};\n")
+        out.write("std::span<const unsigned char> built_in_font() { return bytes; }\n")
 
 
 main()

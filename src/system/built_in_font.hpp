@@ -4,4 +4,4 @@
 
 // The web page's font, inside its WebAssembly: Comic Neue cut down to the
 // characters of the game's texts, written by scripts/web-font.py.
-extern const std::span<const unsigned char> built_in_font;
+std::span<const unsigned char> built_in_font();

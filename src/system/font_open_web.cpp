@@ -5,6 +5,6 @@
 
 FontPtr open_font_face(const FontFace& /*face*/, int size) {
     // SDL_ttf closes the stream with the font, and on failure.
-    return FontPtr{
-        TTF_OpenFontRW(SDL_RWFromConstMem(built_in_font.data(), static_cast<int>(built_in_font.size())), 1, size)};
+    const std::span<const unsigned char> font = built_in_font();
+    return FontPtr{TTF_OpenFontRW(SDL_RWFromConstMem(font.data(), static_cast<int>(font.size())), 1, size)};
 }
