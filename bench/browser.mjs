@@ -20,7 +20,9 @@
 //   whose page clock starts only once its web process is up, from the
 //   driver's request) to the end of the rendering update that paints the
 //   first frame; the median and the range of each, and their ratio; and the
-//   most that a visit took over the network, compressed.
+//   most that a visit took over the network: as brotli, which a host over
+//   https gives every engine, and as this engine asked for it here (over
+//   plain http WebKitGTK asks for gzip only).
 // Usage: node bench/browser.mjs DIST_DIR SECONDS [row|displays|visits [FLOOR_DIR [VISITS]]]   (default row and displays)
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -312,7 +314,9 @@ async function measureVisits(count) {
   pages.game.answer = (name) => (name === "service-worker.js" ? { status: 404 } : undefined);
   const browser = await launch();
   const times = { game: [], floor: [] };
+  // Bytes over the network as brotli, and as this engine asked for them.
   const wire = { game: [], floor: [] };
+  const asAsked = { game: [], floor: [] };
   try {
     // Settled: the browser's own start-up work done before the first visit.
     const blank = await browser.newPage();
@@ -322,7 +326,7 @@ async function measureVisits(count) {
       for (const [name, server] of Object.entries(pages)) {
         const context = engine === "webkit" ? browser : await browser.isolated();
         const page = await context.newPage();
-        const sentBefore = server.sent.wire;
+        const sentBefore = { ...server.sent };
         const asked = Date.now();
         await page.goto(server.url, [markFirstPaint]);
         const seen = await page.waitFor(
@@ -331,7 +335,8 @@ async function measureVisits(count) {
         );
         const [paint, origin] = seen;
         times[name].push(engine === "webkit" ? origin + paint - asked : paint);
-        wire[name].push(server.sent.wire - sentBefore);
+        wire[name].push(server.sent.brotli - sentBefore.brotli);
+        asAsked[name].push(server.sent.wire - sentBefore.wire);
         await page.close();
         if (context !== browser) {
           await context.close();
@@ -355,6 +360,7 @@ async function measureVisits(count) {
     print(`row.visits.${name}.max_ms`, fixed(Math.max(...values), 1));
     print(`row.visits.${name}.count`, values.length);
     print(`row.visits.${name}.kb`, fixed(Math.max(...wire[name]) / 1024, 1));
+    print(`row.visits.${name}.as_asked_kb`, fixed(Math.max(...asAsked[name]) / 1024, 1));
   }
   print("row.visits.floor_ratio", fixed(median(times.game) / median(times.floor)));
 }

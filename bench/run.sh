@@ -291,15 +291,16 @@ EOF
 ## The web build in each browser engine
 
 Chromium $chromium_version and Firefox ESR $firefox_version headless, WebKitGTK $webkit_version's MiniBrowser
-through its WebDriver on Xvfb; software rendering in each; the page served from localhost with brotli,
-cross-origin isolated (so that its clock reads microseconds where the engine allows), nothing cached.
+through its WebDriver on Xvfb; software rendering in each; the page served from localhost compressed as
+each engine asks (brotli; WebKitGTK asks for gzip only, over plain http), cross-origin isolated (so that its clock reads microseconds where the engine allows), nothing cached.
 Each engine in a browser of its own: the first automatic income bought, the game idle for the run's
 length and then pressed ten times a second for as long. Apart from those, first visits as a player has
 them, $visits to the page and as many to a floor page beside them (\`bench/floor/\`: an emscripten
 WebAssembly that fills the canvas once), in turn, each in a fresh context of a browser that has
-settled after its start, served with brotli and nothing cached, not cross-origin isolated: from the
-navigation's start (in WebKit from the driver's request, as its page clock starts only once its web
-process is up) to the end of the rendering update that paints the first frame. Frames a second on the times the browser handed the callbacks that drew
+settled after its start, nothing cached, not cross-origin isolated: from the navigation's start (in
+WebKit from the driver's request, as its page clock starts only once its web process is up) to the end
+of the rendering update that paints the first frame. What a visit takes over the network is counted as
+brotli, which a host over https sends every engine, and as the engine asked for it here. Frames a second on the times the browser handed the callbacks that drew
 them, beside the browser's own animation frames a second over the same stretch. The page's own work per
 frame is every animation frame callback that ran a frame, timed on the page's main thread, idle (less
 the test's own recording); beside it the frame's own CPU time in the Linux build on X11 (above).
@@ -346,6 +347,7 @@ EOF
     engine_row "the floor page's first visit: fastest / slowest (ms)" visits.floor.spread '' ''
     engine_row "first visit / the floor page's" visits.floor_ratio '' 'at most 1.5' at_most 1.5
     engine_row "first visit: over the network, brotli (KB)" visits.game.kb '' 'at most 200' at_most 200
+    engine_row "first visit: over the network as the engine asked here, over http (KB)" visits.game.as_asked_kb '' ''
     cat <<EOF
 
 ### Displays of other rates, in Chromium

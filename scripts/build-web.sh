@@ -29,7 +29,7 @@ stamp=$(scripts/lib/source-stamp.sh)
 scripts/lib/source-stamp.sh clear "$out"
 # No hardening flags: a stack protector and fortification mean nothing in WebAssembly.
 # The preset names emscripten's toolchain file, as emcmake would.
-configure_port web "$build" "$prefix"
+configure_port web "$build" "$prefix" -DTRULLEVIPP_CLOSURE_COMPILER="$(scripts/lib/closure-compiler.sh)"
 cmake --build --preset web
 
 rm -rf "$out"

@@ -89,9 +89,10 @@ ensure_packages_for() {
         unset -n list
     done
     ensure_packages "${wanted[@]}"
-    # npm for the browser tests and the benchmark, but not Debian's where node
-    # came from elsewhere: asking apt for it could replace that node.
-    if [[ " $* " == *" browser "* || " $* " == *" bench "* ]] && ! command -v npm >/dev/null; then
+    # npm for the web build's Closure compiler, the browser tests and the
+    # benchmark, but not Debian's where node came from elsewhere: asking apt
+    # for it could replace that node.
+    if [[ " $* " =~ \ (web|browser|bench)\  ]] && ! command -v npm >/dev/null; then
         ensure_packages npm
     fi
 }

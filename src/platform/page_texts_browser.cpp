@@ -10,13 +10,14 @@
 #include "queued_press.hpp"
 
 // index.html defines the receivers; a page without them gets nothing. The
-// bodies are JavaScript, which clang-format would mangle.
+// bodies are JavaScript, which clang-format would mangle; the names the page
+// reads are quoted, as the Closure compiler renames the others.
 // clang-format off
 EM_JS(void, tell_control, (int index, int x, int y, int w, int h, const char* name, const char* first,
                            const char* second, const char* third), {
     if (typeof trullevippControl === "function") {
         const lines = first ? [UTF8ToString(first), UTF8ToString(second), UTF8ToString(third)] : [];
-        trullevippControl(index, {x: x, y: y, w: w, h: h}, UTF8ToString(name), lines);
+        trullevippControl(index, {"x": x, "y": y, "w": w, "h": h}, UTF8ToString(name), lines);
     }
 });
 

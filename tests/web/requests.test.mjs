@@ -150,8 +150,12 @@ const ways = [
       await waitFirstFrame(page);
       assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true, "the reload runs from the worker");
       assertOnce(await timedIn(page), gameFiles, "the page's resource timing");
-      // Its registration held again: nothing at all of the host's.
-      assert.deepEqual(server.requests, [], "asked of the host, not of the worker");
+      // Nothing of the host's but the worker's own script: after every
+      // navigation that a worker serves, the browser checks that script for
+      // an update (the Service Workers spec's Soft Update), at a time of its
+      // own choosing, with the page's registration held or not.
+      const ofTheHost = server.requests.filter((name) => name !== "service-worker.js");
+      assert.deepEqual(ofTheHost, [], "asked of the host, not of the worker");
       return page;
     },
   ],

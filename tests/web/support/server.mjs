@@ -47,8 +47,9 @@ export async function serve(
   root,
   { compress = false, isolated = false, base = "/", hostName = "127.0.0.1", cacheControl = "no-store" } = {},
 ) {
-  // Bytes of the files served, and as they went over the wire; which files.
-  const sent = { files: 0, wire: 0, names: new Set() };
+  // Bytes of the files served, as they went over the wire, and (with
+  // `compress`) as brotli, which engines ask for only over https; which files.
+  const sent = { files: 0, wire: 0, brotli: 0, names: new Set() };
   const refused = [];
   const requests = [];
   const held = new Map();
@@ -110,6 +111,9 @@ export async function serve(
       headers["Cross-Origin-Embedder-Policy"] = "require-corp";
     }
     sent.files += body.length;
+    if (compress) {
+      sent.brotli += (own ? brotliCompressSync(body) : compressed(file, "br", body)).length;
+    }
     sent.names.add(relative(root, file));
     const accepted = request.headers["accept-encoding"] ?? "";
     const encoding = compress && (/\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null);
