@@ -241,11 +241,6 @@ async function measureDisplays() {
       say("frames_per_second", fixed(((times.length - 1) * 1000) / (times.at(-1) - times[0])));
       say("credits_per_minute", fixed(((credits.length - 1) * 60000) / (credits.at(-1) - credits[0]), 1));
       say("credits", credits.length);
-    // Idle, only the income changes the window: one put for each credit,
-    // both counted over the same frames (the stretch's first has no frame
-    // before it to differ from).
-    const idlePuts = idle.frames.filter((frame, i) => i > 0 && frame.puts.length > 0).length;
-    say("idle.puts_per_credit", fixed(idlePuts / credits.length));
       say("gap_p1_ms", fixed(percentile(sorted, 0.01)));
       say("gap_median_ms", fixed(percentile(sorted, 0.5)));
       say("gap_p99_ms", fixed(percentile(sorted, 0.99)));

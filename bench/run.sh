@@ -327,7 +327,7 @@ EOF
         'the animation frames, at most 60, within 1 %' near_animation_frames pressing
     engine_row "the browser's animation frames a second, pressed" pressing.animation_frames_per_second '' ''
     # The harness's own pace, which the game does not set: no target.
-    engine_row "presses a second, the harness's" pressing.presses_per_second '' 
+    engine_row "presses a second, the harness's" pressing.presses_per_second '' ''
     engine_row 'puts on the canvas a second, idle' idle.puts_per_second '' ''
     engine_row 'puts on the canvas for each credit, idle' idle.puts_per_credit '' '1, exactly' between 1 1
     engine_row 'puts on the canvas a second, pressed' pressing.puts_per_second '' ''
