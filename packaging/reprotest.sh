@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds a release twice with Debian's reprotest and passes when both builds
-# made the same files, bit for bit; else shows diffoscope's report, which
+# Builds a release twice with Debian's reprotest, or once beside a build made
+# before (--control), and passes when both builds made the same files, bit
+# for bit; else shows diffoscope's report, which
 # names the files (and the members inside packages, zips and installers)
 # that differ, and how.
 # Between the two builds reprotest varies all it can but the user and the
@@ -14,22 +15,37 @@
 # where they were built before: those are not the release's own build.
 # Last, no release file may name the cache folder.
 #
-# Usage: reprotest.sh SOURCE_DIR WORK_DIR [--git] COMMAND PATTERN...
+# Usage: reprotest.sh SOURCE_DIR WORK_DIR [--git] [--control DIR] COMMAND PATTERN...
 #   COMMAND (a shell command) runs in a copy of the source tree without its
 #   builds, dist/ and git; every PATTERN (a path in it, globs allowed) must
 #   name at least one file it made, and all are compared. --git: the command
 #   takes the commit from SOURCE_DIR's git (GIT_DIR), as the source release
-#   does. The first build's files are kept under WORK_DIR/first.
+#   does. --control: the first build is one made before, its files where the
+#   PATTERNs name them under DIR (the tests' own release, built as usual
+#   with the compiler cache and the commit's time from git), and reprotest
+#   makes only the second. The first build's files are kept under
+#   WORK_DIR/first.
 set -euo pipefail
 shopt -s inherit_errexit
 source_dir=$(realpath "$1")
 work=$(realpath -m "$2")
 shift 2
 from_git=0
-if [[ $1 == --git ]]; then
-    from_git=1
+control=
+while [[ $1 == --* ]]; do
+    case $1 in
+        --git) from_git=1 ;;
+        --control)
+            control=$(realpath "$2")
+            shift
+            ;;
+        *)
+            echo "reprotest.sh: unknown option $1" >&2
+            exit 2
+            ;;
+    esac
     shift
-fi
+done
 command=$1
 shift
 source "$source_dir/scripts/lib/source-tree.sh"
@@ -51,11 +67,30 @@ fi
 TRULLEVIPP_CACHE=$("$source_dir/scripts/lib/cache-folder.sh")
 export TRULLEVIPP_CACHE
 
-# The first build runs on one processor fewer than the machine has (at least
-# one), the second on all.
+# A first build made before is laid out as reprotest keeps its own.
+first=$work/store/control/source-root
+given=()
+if [[ -n $control ]]; then
+    first=$work/control/source-root
+    for pattern in "$@"; do
+        # shellcheck disable=SC2086 # the pattern is a glob
+        for file in $control/$pattern; do
+            [[ -f $file ]] || {
+                echo "FAIL: no file in $control for $pattern" >&2
+                exit 1
+            }
+            mkdir -p "$(dirname "$first/${file#"$control/"}")"
+            cp -p "$file" "$first/${file#"$control/"}"
+        done
+    done
+    given=(--control-build="$work/control")
+fi
+
+# reprotest's first build, where it makes one, runs on one processor fewer
+# than the machine has (at least one), the second on all.
 status=0
 (cd "$work" && reprotest -v --store-dir="$work/store" --min-cpus="$(($(nproc) > 1 ? $(nproc) - 1 : 1))" \
-    --vary=-user_group,-domain_host \
+    "${given[@]}" --vary=-user_group,-domain_host \
     --vary='environment.variables+=CCACHE_DISABLE=1;SOURCE_DATE_EPOCH=' \
     -c "$command" "$work/source" "$*") >"$work/reprotest.log" 2>&1 || status=$?
 if ((status != 0)); then
@@ -65,7 +100,6 @@ if ((status != 0)); then
 fi
 grep -E '^[0-9a-f]{64}  ' "$work/reprotest.log" || true
 
-first=$work/store/control/source-root
 failures=0
 for pattern in "$@"; do
     # shellcheck disable=SC2086 # the pattern is a glob
@@ -77,7 +111,7 @@ for pattern in "$@"; do
     done
 done
 mv "$first" "$work/first"
-rm -rf "$work/source" "$work/store"
+rm -rf "$work/source" "$work/store" "$work/control"
 if ((failures > 0)); then
     exit 1
 fi

@@ -27,7 +27,9 @@ def main():
     options.hinting = True
     options.notdef_outline = True
     options.recalc_timestamp = False
-    font = TTFont(font_file)
+    # The font keeps its own date, whatever the build's: a build that made it
+    # at another commit ships the same bytes.
+    font = TTFont(font_file, recalcTimestamp=False)
     cutter = subset.Subsetter(options)
     cutter.populate(unicodes=[ord(c) for c in characters])
     cutter.subset(font)
