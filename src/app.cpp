@@ -7,6 +7,7 @@
 #include "font_open.hpp"
 #include "present.hpp"
 #include "status_panel.hpp"
+#include "window_icon.hpp"
 
 namespace {
 
@@ -23,13 +24,7 @@ WindowPtr open_window() {
     // before the first frame, tiling compositors float the window at its size.
     SDL_SetWindowMinimumSize(window.get(), window_width, window_height);
     SDL_SetWindowMaximumSize(window.get(), window_width, window_height);
-    // A blank icon of the window's own size. No alpha channel, so it shows
-    // black rather than transparent.
-    const SurfacePtr icon{SDL_CreateRGBSurfaceWithFormat(0, window_width, window_height, 32, SDL_PIXELFORMAT_RGB888)};
-    if (!icon) {
-        throw sdl_failure("no window icon");
-    }
-    SDL_SetWindowIcon(window.get(), icon.get());
+    give_blank_icon(*window);
     if (SDL_GetWindowSurface(window.get()) == nullptr) {
         throw sdl_failure("no drawing surface for the window");
     }
