@@ -26,7 +26,6 @@ def main():
     options.layout_features = ["*"]
     options.hinting = True
     options.notdef_outline = True
-    options.recalc_timestamp = False
     # The font keeps its own date, whatever the build's: a build that made it
     # at another commit ships the same bytes.
     font = TTFont(font_file, recalcTimestamp=False)
