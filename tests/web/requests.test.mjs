@@ -152,8 +152,8 @@ const ways = [
       assertOnce(await timedIn(page), gameFiles, "the page's resource timing");
       // Nothing of the host's but the worker's own script: after every
       // navigation that a worker serves, the browser checks that script for
-      // an update (the Service Workers spec's Soft Update), at a time of its
-      // own choosing, with the page's registration held or not.
+      // an update of its own accord (a soft update), at a time of its own
+      // choosing, with the page's registration held or not.
       const ofTheHost = server.requests.filter((name) => name !== "service-worker.js");
       assert.deepEqual(ofTheHost, [], "asked of the host, not of the worker");
       return page;
